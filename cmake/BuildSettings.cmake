@@ -1,0 +1,24 @@
+# Build settings of the client. Each may be overridden at configure time
+# (-DSOLVENDA_...=value) and, for hosts, at run time through the settings file.
+set(SOLVENDA_VERSION "11.14.3" CACHE STRING "Application version")
+set(SOLVENDA_BUILD_SUFFIX ".0902" CACHE STRING "Build suffix of the version")
+set(SOLVENDA_PARTNER_ID "10000001" CACHE STRING "Partner id (eight digits)")
+set(SOLVENDA_CLASSROOM_HOST "www.solvenda.example" CACHE STRING
+    "Production classroom host")
+set(SOLVENDA_LOG_UPLOAD_HOST "log.solvenda.example" CACHE STRING
+    "Log-upload host")
+
+if(NOT DEFINED SOLVENDA_REVISION)
+  execute_process(
+    COMMAND git rev-parse HEAD
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    OUTPUT_VARIABLE _rev OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET RESULT_VARIABLE _rev_result)
+  if(NOT _rev_result EQUAL 0 OR NOT _rev MATCHES "^[0-9a-f]+$")
+    set(_rev "0000000000000000000000000000000000000000")
+  endif()
+  set(SOLVENDA_REVISION "${_rev}")
+endif()
+
+configure_file(${CMAKE_SOURCE_DIR}/util/build_config.h.in
+               ${CMAKE_BINARY_DIR}/generated/util/build_config.h @ONLY)

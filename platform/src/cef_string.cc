@@ -1,0 +1,181 @@
+#include "include/cef_string.h"
+
+namespace cef_string_util {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes one code point at |i|, advancing it; invalid input yields U+FFFD
+// and consumes one byte so that decoding resynchronises on the next one.
+char32_t DecodeUtf8(std::string_view s, size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  int len = 0;
+  char32_t cp = 0;
+  char32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2, cp = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3, cp = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    ++i;
+    return kReplacement;
+  }
+  if (i + len > s.size()) {
+    ++i;
+    return kReplacement;
+  }
+  for (int k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return kReplacement;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return kReplacement;
+  }
+  i += len;
+  return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+void AppendUtf16(std::u16string& out, char32_t cp) {
+  if (cp < 0x10000) {
+    out += static_cast<char16_t>(cp);
+    return;
+  }
+  cp -= 0x10000;
+  out += static_cast<char16_t>(0xD800 + (cp >> 10));
+  out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+}
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();)
+    AppendUtf16(out, DecodeUtf8(utf8, i));
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view utf16) {
+  std::string out;
+  out.reserve(utf16.size());
+  for (size_t i = 0; i < utf16.size(); ++i) {
+    char32_t cp = utf16[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() &&
+        utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = kReplacement;
+    }
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+std::string SanitizeUtf8(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();)
+    AppendUtf8(out, DecodeUtf8(utf8, i));
+  return out;
+}
+
+}  // namespace cef_string_util
+
+namespace {
+
+std::u16string FromWide(std::wstring_view wide) {
+  std::u16string out;
+  for (wchar_t c : wide) {
+    auto cp = static_cast<char32_t>(c);
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+      cp = 0xFFFD;
+    if (cp < 0x10000) {
+      out += static_cast<char16_t>(cp);
+    } else {
+      cp -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (cp >> 10));
+      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+CefString::CefString(const std::string& utf8)
+    : str_(cef_string_util::Utf8ToUtf16(utf8)) {}
+CefString::CefString(std::string_view utf8)
+    : str_(cef_string_util::Utf8ToUtf16(utf8)) {}
+CefString::CefString(const char* utf8)
+    : str_(utf8 ? cef_string_util::Utf8ToUtf16(utf8) : std::u16string()) {}
+CefString::CefString(const std::u16string& utf16) : str_(utf16) {}
+CefString::CefString(std::u16string&& utf16) : str_(std::move(utf16)) {}
+CefString::CefString(const char16_t* utf16)
+    : str_(utf16 ? std::u16string(utf16) : std::u16string()) {}
+CefString::CefString(const std::wstring& wide) : str_(FromWide(wide)) {}
+CefString::CefString(const wchar_t* wide)
+    : str_(wide ? FromWide(wide) : std::u16string()) {}
+
+std::string CefString::ToString() const {
+  return cef_string_util::Utf16ToUtf8(str_);
+}
+
+std::wstring CefString::ToWString() const {
+  std::wstring out;
+  const std::string utf8 = ToString();
+  for (size_t i = 0; i < utf8.size();) {
+    // Re-decode the sanitised UTF-8; every sequence in it is valid.
+    const auto b0 = static_cast<unsigned char>(utf8[i]);
+    const int len = b0 < 0x80 ? 1 : (b0 < 0xE0 ? 2 : (b0 < 0xF0 ? 3 : 4));
+    char32_t cp = len == 1 ? b0 : (b0 & (0x7F >> len));
+    for (int k = 1; k < len; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out += static_cast<wchar_t>(cp);
+    i += len;
+  }
+  return out;
+}
+
+bool CefString::FromString(const std::string& utf8) {
+  str_ = cef_string_util::Utf8ToUtf16(utf8);
+  return true;
+}
+
+bool CefString::FromString16(const std::u16string& utf16) {
+  str_ = utf16;
+  return true;
+}
+
+std::ostream& operator<<(std::ostream& out, const CefString& str) {
+  return out << str.ToString();
+}
