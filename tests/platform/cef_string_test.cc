@@ -7,7 +7,7 @@ namespace {
 TEST(CefStringTest, RoundTripsUtf8ThroughUtf16) {
   const std::string text = "abc \xE4\xBD\xA0\xE5\xA5\xBD \xF0\x9F\x98\x80";
   CefString s(text);
-  EXPECT_EQ(s.length(), 8u);  // the emoji is a surrogate pair
+  EXPECT_EQ(s.length(), 9u);  // the emoji is a surrogate pair
   EXPECT_EQ(s.ToString(), text);
   std::string back = s;
   EXPECT_EQ(back, text);

@@ -1,0 +1,38 @@
+#include "app/client_app.h"
+
+#include <string>
+
+namespace client {
+namespace {
+
+constexpr char kProcessTypeSwitch[] = "type";
+
+struct NamedType {
+  const char* name;
+  ClientApp::ProcessType type;
+};
+
+constexpr NamedType kNamedTypes[] = {
+    {"renderer", ClientApp::RendererProcess},
+    {"gpu-process", ClientApp::GpuProcess},
+    {"utility", ClientApp::UtilityProcess},
+    {"cacheserver", ClientApp::CacheServerProcess},
+};
+
+}  // namespace
+
+// static
+ClientApp::ProcessType ClientApp::GetProcessType(
+    CefRefPtr<CefCommandLine> command_line) {
+  if (!command_line->HasSwitch(kProcessTypeSwitch))
+    return BrowserProcess;
+  const std::string value =
+      command_line->GetSwitchValue(kProcessTypeSwitch).ToString();
+  for (const NamedType& named : kNamedTypes) {
+    if (value == named.name)
+      return named.type;
+  }
+  return OtherProcess;
+}
+
+}  // namespace client

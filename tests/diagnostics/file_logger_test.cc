@@ -1,0 +1,368 @@
+#include "diagnostics/file_logger.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <regex>
+#include <thread>
+#include <vector>
+
+#include "tests/support/fake_http_server.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/zip_reader.h"
+#include "util/app_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ReadFile;
+
+class FileLoggerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Each test gets its own data folder and run folder.
+    saved_data_home_ = getenv("XDG_DATA_HOME");
+    setenv("XDG_DATA_HOME", data_home_.path().c_str(), 1);
+    FileLogger::ResetRunFolderForTesting();
+  }
+  void TearDown() override {
+    FileLogger::ResetRunFolderForTesting();
+    setenv("XDG_DATA_HOME", saved_data_home_.c_str(), 1);
+    client::AppSettings::Get()->Reset();
+  }
+
+  static std::vector<std::string> LogFiles() {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry :
+         fs::directory_iterator(FileLogger::Instance()->LogPath(), ec)) {
+      if (entry.path().extension() == ".log")
+        files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  static std::string AllLogText() {
+    std::string text;
+    for (const auto& file : LogFiles())
+      text += ReadFile(file);
+    return text;
+  }
+
+  static size_t CountLines(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  }
+
+  // Waits until the writer thread has written |lines| lines in all.
+  static bool WaitForLines(size_t lines) {
+    for (int i = 0; i < 1000; ++i) {
+      if (CountLines(AllLogText()) >= lines)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  test_support::TempDir data_home_;
+  std::string saved_data_home_;
+};
+
+TEST_F(FileLoggerTest, WritesPrefixedLinesIntoTheRunFolder) {
+  FileLogger logger;
+  logger.MakeLogFolder();
+  logger.SetModuleName("browser");
+  logger.Log(4, "/src/app/main.cc", 17, "RunMain", "version:%s", "11.14.3");
+  logger.Log(0, "bare.cc", 1, "F", "zero");
+  logger.Log(7, "a/b.cc", 2, "G", nullptr);
+  logger.Log(8, "a/b.cc", 3, "H", "dropped");
+  ASSERT_TRUE(WaitForLines(3));
+
+  const auto files = LogFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const std::string name = fs::path(files[0]).filename().string();
+  EXPECT_TRUE(std::regex_match(
+      name, std::regex("browser-" + std::to_string(getpid()) + "_[0-9]+\\.log")))
+      << name;
+
+  // The run folder is named after the local start time, without zeros.
+  const std::string run_folder = fs::path(logger.LogPath()).filename().string();
+  EXPECT_TRUE(std::regex_match(
+      run_folder, std::regex("[0-9]{4}_[1-9][0-9]?_[1-9][0-9]?_[0-9]{1,2}_[0-9]{1,2}_[0-9]{1,2}")))
+      << run_folder;
+  EXPECT_EQ(fs::path(logger.LogPath()).parent_path(), fs::path(GetQarnLogFolder()));
+
+  const std::string text = ReadFile(files[0]);
+  ASSERT_EQ(text.front(), '\n');  // every line starts with its break
+  EXPECT_NE(text.back(), '\n');
+  std::vector<std::string> lines;
+  std::stringstream stream(text.substr(1));
+  for (std::string line; std::getline(stream, line);)
+    lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u);
+  const std::string stamp =
+      "\\[[0-9]{4}-[0-9]{2}-[0-9]{2}\\]\\[[0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{3}\\]"
+      "\\[[0-9]+\\]";
+  EXPECT_TRUE(std::regex_match(
+      lines[0], std::regex("\\[4\\]" + stamp + "\\[main\\.cc:17\\]\\[RunMain\\]version:11\\.14\\.3")))
+      << lines[0];
+  EXPECT_TRUE(std::regex_match(lines[1], std::regex("\\[0\\]" + stamp + "\\[bare\\.cc:1\\]\\[F\\]zero")))
+      << lines[1];
+  EXPECT_TRUE(std::regex_match(lines[2], std::regex("\\[7\\]" + stamp + "\\[b\\.cc:2\\]\\[G\\]")))
+      << lines[2];
+  EXPECT_EQ(text.find("dropped"), std::string::npos);
+}
+
+TEST_F(FileLoggerTest, CutsOverlongMessages) {
+  FileLogger logger;
+  logger.MakeLogFolder();
+  const std::string huge(10000, 'x');
+  logger.Log(4, "f.cc", 1, "F", "%s", huge.c_str());
+  logger.LogLong(4, "%s", huge.c_str());
+  ASSERT_TRUE(WaitForLines(2));
+  const std::string text = AllLogText();
+  const size_t second = text.find('\n', 1);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_EQ(second, 2047u);                  // Log keeps 2047 bytes
+  EXPECT_EQ(text.size() - second, 4095u);    // LogLong keeps 4095 bytes
+  EXPECT_TRUE(std::regex_match(text.substr(second, 30),
+                               std::regex("\n\\[[0-9]{4}-[0-9]{2}-[0-9]{2}\\]\\[[0-9:]{12}\\]x+")))
+      << text.substr(second, 30);
+}
+
+TEST_F(FileLoggerTest, UnsetModuleNameGivesFileNamesStartingWithDash) {
+  FileLogger logger;
+  logger.MakeLogFolder();
+  logger.SetModuleName("");  // ignored
+  logger.Log(4, "f.cc", 1, "F", "x");
+  ASSERT_TRUE(WaitForLines(1));
+  const auto files = LogFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(fs::path(files[0]).filename().string().rfind("-", 0), 0u);
+}
+
+TEST_F(FileLoggerTest, RotatesBeforeAFileWouldPassTheLimit) {
+  FileLogger logger;
+  logger.MakeLogFolder();
+  logger.SetModuleName("browser");
+  // 2047-byte lines: the 4886th would pass 10000000 bytes.
+  const std::string payload(2100, 'p');
+  const size_t kLines = 6000;
+  for (size_t i = 0; i < kLines; ++i)
+    logger.Log(4, "f.cc", 1, "F", "%s", payload.c_str());
+  ASSERT_TRUE(WaitForLines(kLines));
+
+  const auto files = LogFiles();
+  ASSERT_EQ(files.size(), 2u);
+  size_t lines = 0;
+  for (const auto& file : files) {
+    EXPECT_LE(fs::file_size(file), static_cast<uintmax_t>(FileLogger::kDefaultMaxFileSize));
+    EXPECT_EQ(fs::path(file).filename().string().rfind(
+                  "browser-" + std::to_string(getpid()) + "_", 0),
+              0u);
+    lines += CountLines(ReadFile(file));
+  }
+  EXPECT_EQ(lines, kLines);  // nothing lost, nothing truncated by the new file
+  EXPECT_EQ(fs::file_size(files[0]), 4885u * 2047u);
+}
+
+TEST_F(FileLoggerTest, KeepsEveryLineFromManyThreadsIntact) {
+  FileLogger logger;
+  logger.MakeLogFolder();
+  const int kThreads = 8;
+  const int kPerThread = 500;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&logger, t] {
+      for (int i = 0; i < kPerThread; ++i)
+        logger.Log(4, "f.cc", 1, "F", "thread %d line %d end", t, i);
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  ASSERT_TRUE(WaitForLines(kThreads * kPerThread));
+  const std::string text = AllLogText();
+  std::regex line_re("\\[4\\].*\\[f\\.cc:1\\]\\[F\\]thread ([0-9]) line ([0-9]+) end");
+  std::vector<int> next(kThreads, 0);
+  std::stringstream stream(text.substr(1));
+  for (std::string line; std::getline(stream, line);) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, line_re)) << line;
+    const int t = std::stoi(m[1]);
+    EXPECT_EQ(std::stoi(m[2]), next[t]) << "thread " << t << " out of order";
+    next[t] = std::stoi(m[2]) + 1;
+  }
+  for (int t = 0; t < kThreads; ++t)
+    EXPECT_EQ(next[t], kPerThread);
+}
+
+TEST_F(FileLoggerTest, TerminatedLoggerDropsLinesAndNeverRestarts) {
+  {
+    FileLogger logger;
+    logger.MakeLogFolder();
+    logger.Log(4, "f.cc", 1, "F", "before");
+    ASSERT_TRUE(WaitForLines(1));
+    logger.Terminate();
+    logger.Log(4, "f.cc", 1, "F", "after");
+    logger.LogLong(4, "after long");
+  }
+  {
+    // Terminated before any line: the first line must not start a writer.
+    FileLogger logger;
+    logger.Terminate();
+    logger.Log(4, "f.cc", 1, "F", "never");
+    FileLogger::Destroy(&logger);
+    logger.Log(4, "f.cc", 1, "F", "never either");
+  }
+  const std::string text = AllLogText();
+  EXPECT_NE(text.find("before"), std::string::npos);
+  EXPECT_EQ(text.find("after"), std::string::npos);
+  EXPECT_EQ(text.find("never"), std::string::npos);
+  EXPECT_EQ(LogFiles().size(), 1u);
+}
+
+TEST_F(FileLoggerTest, UncreatableLogFileDropsLinesWithoutHarm) {
+  // A plain file where the log root should be: no folder, no log file.
+  const std::string profiles = FileLogger::GetProfilesFolder();
+  ASSERT_TRUE(test_support::WriteFile(profiles + "/tv_logs", "not a folder"));
+  FileLogger logger;
+  logger.MakeLogFolder();
+  for (int i = 0; i < 100; ++i)
+    logger.Log(4, "f.cc", 1, "F", "line %d", i);
+  logger.Terminate();
+  EXPECT_EQ(ReadFile(profiles + "/tv_logs"), "not a folder");
+}
+
+TEST_F(FileLoggerTest, DeletesRunFoldersOlderThanSevenDays) {
+  const std::string root = MakeQarnLogFolder();
+  const auto now = std::time(nullptr);
+  struct Entry {
+    std::string name;
+    int age_days;
+    bool folder;
+    bool kept;
+  } entries[] = {
+      {"2024_1_1_9_0_0", 8, true, false},
+      {"2024_1_3_9_0_0", 6, true, true},
+      {"old.zip", 30, false, true},  // files in the root are left alone
+  };
+  for (const auto& e : entries) {
+    const std::string path = root + "/" + e.name;
+    if (e.folder) {
+      fs::create_directories(path + "/inner");
+      test_support::WriteFile(path + "/inner/a.log", "x");
+    } else {
+      test_support::WriteFile(path, "zip");
+    }
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = now - e.age_days * 86400;
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+  FileLogger::DeleteOldLogFiles();
+  for (const auto& e : entries)
+    EXPECT_EQ(fs::exists(root + "/" + e.name), e.kept) << e.name;
+}
+
+class FileLoggerUploadTest : public FileLoggerTest {
+ protected:
+  void SetUp() override {
+    FileLoggerTest::SetUp();
+    server_.Route("/openapi/doc/uploadLogFile", test_support::FakeResponse{200, "ok"});
+    const std::string settings = data_home_.path() + "/settings.json";
+    test_support::WriteFile(settings,
+                            "{\"logUploadHost\":\"" + server_.host() + "\"}");
+    ASSERT_TRUE(client::AppSettings::Get()->LoadFile(settings));
+    FileLogger::Instance()->MakeLogFolder();
+    // An earlier run's folder that only a full upload includes.
+    earlier_ = GetQarnLogFolder() + "/2020_1_1_0_0_0";
+    fs::create_directories(earlier_);
+    test_support::WriteFile(earlier_ + "/browser-1_1.log", "earlier run");
+    test_support::WriteFile(FileLogger::Instance()->LogPath() + "/browser-2_2.log",
+                            "this run");
+  }
+
+  static std::map<std::string, std::string> PartsOf(
+      const test_support::RecordedRequest& request) {
+    std::map<std::string, std::string> parts;
+    for (const auto& part : request.parts)
+      parts[part.name] = part.content;
+    return parts;
+  }
+
+  test_support::FakeHttpServer server_;
+  std::string earlier_;
+};
+
+TEST_F(FileLoggerUploadTest, UploadsThisRunsFolder) {
+  FileLogger logger;
+  logger.UploadLogs("u1001", "zelvo", "12345678", "room9", false, false);
+
+  const auto requests = server_.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  auto parts = PartsOf(requests[0]);
+  EXPECT_EQ(parts["partner_id"], "12345678");
+  EXPECT_EQ(parts["user_number"], "u1001");
+  EXPECT_EQ(parts["room_number"], "room9");
+  ASSERT_EQ(requests[0].parts.back().name, "Filedata");
+  const std::string run_name =
+      fs::path(FileLogger::Instance()->LogPath()).filename().string();
+  EXPECT_EQ(requests[0].parts.back().filename, run_name + ".zip");
+
+  const auto entries = test_support::ReadZipEntriesFromData(parts["Filedata"]);
+  ASSERT_EQ(entries.count("browser-2_2.log"), 1u);
+  EXPECT_EQ(entries.at("browser-2_2.log"), "this run");
+  for (const auto& [name, content] : entries)
+    EXPECT_EQ(content.find("earlier run"), std::string::npos) << name;
+  // The archive is gone once sent.
+  EXPECT_FALSE(fs::exists(GetQarnLogFolder() + "/" + run_name + ".zip"));
+}
+
+TEST_F(FileLoggerUploadTest, UploadAllSendsTheWholeLogRootAndDeletesTheArchive) {
+  server_.Route("/openapi/doc/uploadLogFile", test_support::FakeResponse{500, "no"});
+  FileLogger logger;
+  logger.UploadLogs("u1001", "zelvo", "12345678", "", false, true);
+
+  const auto requests = server_.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  ASSERT_FALSE(requests[0].parts.empty());
+  EXPECT_EQ(requests[0].parts.back().filename, "tv_logs.zip");
+  const auto entries =
+      test_support::ReadZipEntriesFromData(requests[0].parts.back().content);
+  const std::string run_name =
+      fs::path(FileLogger::Instance()->LogPath()).filename().string();
+  EXPECT_EQ(entries.count("2020_1_1_0_0_0/browser-1_1.log"), 1u);
+  EXPECT_EQ(entries.count(run_name + "/browser-2_2.log"), 1u);
+  // A refused upload still removes the archive beside the log root.
+  EXPECT_FALSE(fs::exists(GetQarnLogFolder() + ".zip"));
+}
+
+TEST_F(FileLoggerUploadTest, NothingIsSentWithoutAUserNumber) {
+  FileLogger logger;
+  logger.UploadLogs("", "zelvo", "12345678", "room9", false, false);
+  EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(FileLoggerUploadTest, CrashFilesTravelWithTheLogsWhenAsked) {
+  const std::string crash = FileLogger::GetProfilesFolder() + "/crash/pending";
+  fs::create_directories(crash);
+  test_support::WriteFile(crash + "/report.dmp", "dump");
+  FileLogger logger;
+  logger.UploadLogs("u1001", "zelvo", "12345678", "room9", true, false);
+  const auto requests = server_.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const auto entries =
+      test_support::ReadZipEntriesFromData(requests[0].parts.back().content);
+  ASSERT_EQ(entries.count("report.dmp"), 1u);
+  EXPECT_EQ(entries.at("report.dmp"), "dump");
+  EXPECT_FALSE(fs::exists(crash + "/report.dmp"));
+}
+
+}  // namespace

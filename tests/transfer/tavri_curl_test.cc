@@ -1,0 +1,81 @@
+#include "transfer/tavri_curl.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/fake_http_server.h"
+#include "tests/support/temp_home.h"
+
+namespace {
+
+using client::tavri::TavriCurl;
+using test_support::FakeHttpServer;
+using test_support::FakeResponse;
+
+// Nothing listens on port 1 of the loopback address: connections are refused.
+const char kRefusedHost[] = "127.0.0.1:1";
+
+TEST(TavriCurlUploadFileTest, SendsFieldsThenFileAsMultipartForm) {
+  FakeHttpServer server;
+  server.Route("/upload", FakeResponse{200, "ok"});
+  test_support::TempDir dir;
+  const std::string path = dir.path() + "/logs.zip";
+  ASSERT_TRUE(test_support::WriteFile(path, std::string("PK\x03\x04 data", 9)));
+
+  CefRefPtr<TavriCurl> curl(new TavriCurl(
+      server.host() + "/upload",  // no scheme: sent over http
+      {{"partner_id", "12345678"}, {"user_number", "u1"}, {"room_number", ""}}));
+  EXPECT_TRUE(curl->UploadFile(path, "Filedata"));
+
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  const auto& parts = requests[0].parts;
+  ASSERT_EQ(parts.size(), 4u);
+  // Parts go out in the order given, the file last.
+  const char* names[] = {"partner_id", "user_number", "room_number", "Filedata"};
+  const char* values[] = {"12345678", "u1", ""};
+  for (size_t i = 0; i < parts.size(); ++i) {
+    EXPECT_EQ(parts[i].name, names[i]);
+    if (i < 3) {
+      EXPECT_EQ(parts[i].content, values[i]);
+    }
+  }
+  for (const auto& part : parts) {
+    if (part.name != "Filedata")
+      continue;
+    EXPECT_EQ(part.filename, "logs.zip");
+    EXPECT_EQ(part.content, std::string("PK\x03\x04 data", 9));
+  }
+}
+
+TEST(TavriCurlUploadFileTest, FailsOnOtherStatusesMissingFilesAndRefusal) {
+  FakeHttpServer server;
+  server.Route("/upload", FakeResponse{403, "forbidden"});
+  test_support::TempDir dir;
+  const std::string path = dir.path() + "/a.zip";
+  ASSERT_TRUE(test_support::WriteFile(path, "x"));
+
+  CefRefPtr<TavriCurl> refused_status(new TavriCurl(server.url("/upload"), {}));
+  EXPECT_FALSE(refused_status->UploadFile(path, "Filedata"));
+  EXPECT_EQ(server.requests().size(), 1u);
+
+  CefRefPtr<TavriCurl> missing(new TavriCurl(server.url("/upload"), {}));
+  EXPECT_FALSE(missing->UploadFile(dir.path() + "/missing.zip", "Filedata"));
+  EXPECT_EQ(server.requests().size(), 1u);  // nothing sent
+
+  CefRefPtr<TavriCurl> unreachable(
+      new TavriCurl(std::string(kRefusedHost) + "/upload", {}));
+  EXPECT_FALSE(unreachable->UploadFile(path, "Filedata"));
+}
+
+TEST(TavriCurlResolveHostTest, TrueForAnyAnswerFalseWhenUnreachable) {
+  FakeHttpServer server;  // answers 404 to everything
+  CefRefPtr<TavriCurl> answering(new TavriCurl(server.host()));
+  EXPECT_TRUE(answering->ResolveHost());
+  EXPECT_EQ(server.requests().size(), 1u);
+
+  CefRefPtr<TavriCurl> refused(new TavriCurl(std::string(kRefusedHost)));
+  EXPECT_FALSE(refused->ResolveHost());
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "util/app_settings.h"
+
+#include <vector>
+
+#include "include/cef_parser.h"
+#include "include/cef_stream.h"
+#include "include/cef_values.h"
+#include "util/build_config.h"
+
+namespace client {
+namespace {
+
+// Settings files are small; anything larger is not one of ours.
+constexpr int64_t kMaxFileSize = 1 << 20;
+
+std::map<std::string, std::string> BuildDefaults() {
+  return {
+      {AppSettings::kClassroomHost, build_config::kClassroomHost},
+      {AppSettings::kLogUploadHost, build_config::kLogUploadHost},
+      {AppSettings::kPartnerId, build_config::kPartnerId},
+  };
+}
+
+bool ReadSmallFile(const std::string& path, std::string& out) {
+  auto reader = CefStreamReader::CreateForFile(path);
+  if (!reader)
+    return false;
+  std::vector<char> buffer(4096);
+  out.clear();
+  for (;;) {
+    const size_t n = reader->Read(buffer.data(), 1, buffer.size());
+    if (n == 0)
+      break;
+    out.append(buffer.data(), n);
+    if (static_cast<int64_t>(out.size()) > kMaxFileSize)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+AppSettings* AppSettings::Get() {
+  static AppSettings* settings = new AppSettings();
+  return settings;
+}
+
+AppSettings::AppSettings() : values_(BuildDefaults()) {}
+
+bool AppSettings::LoadFile(const std::string& path) {
+  std::string text;
+  if (!ReadSmallFile(path, text))
+    return false;
+  CefRefPtr<CefValue> value = CefParseJSON(text, JSON_PARSER_RFC);
+  if (!value || value->GetType() != VTYPE_DICTIONARY)
+    return false;
+  CefRefPtr<CefDictionaryValue> dict = value->GetDictionary();
+  CefDictionaryValue::KeyList keys;
+  dict->GetKeys(keys);
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const CefString& key : keys) {
+    if (dict->GetType(key) == VTYPE_STRING)
+      values_[key.ToString()] = dict->GetString(key).ToString();
+  }
+  return true;
+}
+
+void AppSettings::Reset() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  values_ = BuildDefaults();
+}
+
+std::string AppSettings::GetString(const std::string& key) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = values_.find(key);
+  return it == values_.end() ? std::string() : it->second;
+}
+
+}  // namespace client

@@ -1,0 +1,48 @@
+// Settings of the client: the build settings, overridable at run time from a
+// JSON settings file (an object of string members) so that the client can be
+// pointed at another service, such as a local one.
+//
+// Threading: any thread; loading normally happens once at start-up.
+#ifndef UTIL_APP_SETTINGS_H_
+#define UTIL_APP_SETTINGS_H_
+
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace client {
+
+class AppSettings {
+ public:
+  static constexpr char kClassroomHost[] = "classroomHost";
+  static constexpr char kLogUploadHost[] = "logUploadHost";
+  static constexpr char kPartnerId[] = "partnerId";
+  // Name of the settings file inside the profile folder.
+  static constexpr char kFileName[] = "settings.json";
+
+  static AppSettings* Get();
+
+  AppSettings();
+  AppSettings(const AppSettings&) = delete;
+  AppSettings& operator=(const AppSettings&) = delete;
+
+  // Reads the string members of the JSON object in |path| over the current
+  // values. False, with nothing changed, when the file cannot be read or is
+  // not a JSON object.
+  bool LoadFile(const std::string& path);
+  // Back to the build settings.
+  void Reset();
+
+  std::string GetString(const std::string& key) const;
+  std::string ClassroomHost() const { return GetString(kClassroomHost); }
+  std::string LogUploadHost() const { return GetString(kLogUploadHost); }
+  std::string PartnerId() const { return GetString(kPartnerId); }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::string> values_;
+};
+
+}  // namespace client
+
+#endif  // UTIL_APP_SETTINGS_H_
