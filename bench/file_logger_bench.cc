@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 class ScratchHome {
  public:
   ScratchHome() {
-    std::string tmpl = fs::temp_directory_path().string() + "/solvenda-bench-XXXXXX";
+    std::string tmpl =
+        fs::temp_directory_path().string() + "/solvenda-bench-XXXXXX";
     path_ = mkdtemp(tmpl.data()) ? tmpl : "";
     setenv("XDG_DATA_HOME", path_.c_str(), 1);
   }
@@ -84,7 +85,10 @@ void BM_LinesWritten(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * lines);
 }
-BENCHMARK(BM_LinesWritten)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinesWritten)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -55,10 +55,9 @@ int64_t LocalSecondsAsUtc() {
 
 // Folders (or files) directly inside |folder| last modified more than
 // |max_age_seconds| ago.
-std::vector<CefString> EnumerateOldDirsOrFiles(
-    const std::string& folder,
-    CefFileEnumerator::FileType type,
-    int64_t max_age_seconds) {
+std::vector<CefString> EnumerateOldDirsOrFiles(const std::string& folder,
+                                               CefFileEnumerator::FileType type,
+                                               int64_t max_age_seconds) {
   std::vector<CefString> result;
   auto enumerator = CefFileEnumerator::Create(folder, false, type, "");
   if (!enumerator)
@@ -135,9 +134,9 @@ std::string FileLogger::GetProfilesFolder() {
 }
 
 void FileLogger::DeleteOldLogFiles() {
-  for (const CefString& path :
-       EnumerateOldDirsOrFiles(GetQarnLogFolder(), CefFileEnumerator::DIRECTORIES,
-                               kOldRunFolderAgeSeconds)) {
+  for (const CefString& path : EnumerateOldDirsOrFiles(
+           GetQarnLogFolder(), CefFileEnumerator::DIRECTORIES,
+           kOldRunFolderAgeSeconds)) {
     CefDeleteFile(path, true);
   }
 }
@@ -198,11 +197,16 @@ void FileLogger::EnsureWriterThread() {
 }
 
 void FileLogger::Enqueue(Line line) {
+  bool was_empty = false;
   {
     base::AutoLock lock(queue_lock_);
+    was_empty = queue_.empty();
     queue_.push_back(std::move(line));
   }
-  queue_event_->Signal();
+  // The writer takes the whole queue at once, so only the line that finds it
+  // empty needs to wake it; the event stays set until the writer waits.
+  if (was_empty)
+    queue_event_->Signal();
 }
 
 void FileLogger::Log(int level,
@@ -224,10 +228,11 @@ void FileLogger::Log(int level,
   // Up to 2047 bytes of text; the last byte of the buffer stays zero.
   const size_t limit = kLineSize;
   int used = snprintf(
-      buffer.get(), limit, "\n[%d][%4d-%02d-%02d][%02u:%02u:%02u:%03u][%llu][%s:%u][%s]",
-      level, now.year, now.month, now.day_of_month,
-      static_cast<unsigned>(now.hour), static_cast<unsigned>(now.minute),
-      static_cast<unsigned>(now.second), static_cast<unsigned>(now.millisecond),
+      buffer.get(), limit,
+      "\n[%d][%4d-%02d-%02d][%02u:%02u:%02u:%03u][%llu][%s:%u][%s]", level,
+      now.year, now.month, now.day_of_month, static_cast<unsigned>(now.hour),
+      static_cast<unsigned>(now.minute), static_cast<unsigned>(now.second),
+      static_cast<unsigned>(now.millisecond),
       static_cast<unsigned long long>(tavri_util::GetCurrentTid()),
       BaseName(file).c_str(), line, function.c_str());
   va_list args;
@@ -249,12 +254,11 @@ void FileLogger::LogLong(int level, const char* format, ...) {
   cef_time_t now = {};
   cef_time_now_local(&now);
   const size_t limit = kLongLineSize;
-  int used = snprintf(buffer.get(), limit, "\n[%4d-%02d-%02d][%02u:%02u:%02u:%03u]",
-                      now.year, now.month, now.day_of_month,
-                      static_cast<unsigned>(now.hour),
-                      static_cast<unsigned>(now.minute),
-                      static_cast<unsigned>(now.second),
-                      static_cast<unsigned>(now.millisecond));
+  int used = snprintf(
+      buffer.get(), limit, "\n[%4d-%02d-%02d][%02u:%02u:%02u:%03u]", now.year,
+      now.month, now.day_of_month, static_cast<unsigned>(now.hour),
+      static_cast<unsigned>(now.minute), static_cast<unsigned>(now.second),
+      static_cast<unsigned>(now.millisecond));
   va_list args;
   va_start(args, format);
   AppendMessage(buffer.get(), limit, used, format, args);
@@ -337,8 +341,8 @@ void FileLogger::CopyCrashFiles() {
   if (!CefDirectoryExists(crash_folder))
     return;
   std::vector<CefString> files;
-  auto enumerator =
-      CefFileEnumerator::Create(crash_folder, false, CefFileEnumerator::FILES, "");
+  auto enumerator = CefFileEnumerator::Create(crash_folder, false,
+                                              CefFileEnumerator::FILES, "");
   for (CefString path = enumerator ? enumerator->Next() : CefString();
        !path.empty(); path = enumerator->Next()) {
     files.push_back(path);

@@ -7,4 +7,4 @@ build="${SOLVENDA_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+bash "$root/scripts/with_display.sh" ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -42,22 +42,26 @@ class CefRefCount {
 
 // Implements CefBaseRefCounted inside |ClassName|. The object deletes itself
 // when the last reference goes.
-#define IMPLEMENT_REFCOUNTING(ClassName)                               \
- public:                                                               \
-  void AddRef() const override { ref_count_.AddRef(); }                \
-  bool Release() const override {                                      \
-    if (ref_count_.Release()) {                                        \
-      delete static_cast<const ClassName*>(this);                      \
-      return true;                                                     \
-    }                                                                  \
-    return false;                                                      \
-  }                                                                    \
-  bool HasOneRef() const override { return ref_count_.HasOneRef(); }   \
-  bool HasAtLeastOneRef() const override {                             \
-    return ref_count_.HasAtLeastOneRef();                              \
-  }                                                                    \
-                                                                       \
- private:                                                              \
+#define IMPLEMENT_REFCOUNTING(ClassName)          \
+ public:                                          \
+  void AddRef() const override {                  \
+    ref_count_.AddRef();                          \
+  }                                               \
+  bool Release() const override {                 \
+    if (ref_count_.Release()) {                   \
+      delete static_cast<const ClassName*>(this); \
+      return true;                                \
+    }                                             \
+    return false;                                 \
+  }                                               \
+  bool HasOneRef() const override {               \
+    return ref_count_.HasOneRef();                \
+  }                                               \
+  bool HasAtLeastOneRef() const override {        \
+    return ref_count_.HasAtLeastOneRef();         \
+  }                                               \
+                                                  \
+ private:                                         \
   CefRefCount ref_count_
 
 #endif  // PLATFORM_INCLUDE_CEF_BASE_REF_COUNTED_H_

@@ -8,7 +8,7 @@
 
 enum cef_path_key_t {
   PK_DIR_CURRENT,
-  PK_DIR_EXE,     // folder of the running executable
+  PK_DIR_EXE,  // folder of the running executable
   // Folder of the platform's loadable modules: <root>/Frameworks/platform,
   // so that "/.." from it is the Frameworks folder of the installed tree.
   PK_DIR_MODULE,

@@ -58,9 +58,7 @@ class CefRefPtr {
   explicit operator bool() const { return ptr_ != nullptr; }
   operator T*() const { return ptr_; }  // NOLINT(google-explicit-constructor)
 
-  void reset() {
-    CefRefPtr().swap(*this);
-  }
+  void reset() { CefRefPtr().swap(*this); }
   // Gives up the reference without releasing it.
   [[nodiscard]] T* release() {
     T* p = ptr_;

@@ -18,14 +18,15 @@ class CefString {
   using char_type = char16_t;
 
   CefString() = default;
-  CefString(const std::string& utf8);       // NOLINT(google-explicit-constructor)
-  CefString(std::string_view utf8);         // NOLINT(google-explicit-constructor)
-  CefString(const char* utf8);              // NOLINT(google-explicit-constructor)
-  CefString(const std::u16string& utf16);   // NOLINT(google-explicit-constructor)
-  CefString(std::u16string&& utf16);        // NOLINT(google-explicit-constructor)
-  CefString(const char16_t* utf16);         // NOLINT(google-explicit-constructor)
-  CefString(const std::wstring& wide);      // NOLINT(google-explicit-constructor)
-  CefString(const wchar_t* wide);           // NOLINT(google-explicit-constructor)
+  CefString(const std::string& utf8);  // NOLINT(google-explicit-constructor)
+  CefString(std::string_view utf8);    // NOLINT(google-explicit-constructor)
+  CefString(const char* utf8);         // NOLINT(google-explicit-constructor)
+  CefString(
+      const std::u16string& utf16);     // NOLINT(google-explicit-constructor)
+  CefString(std::u16string&& utf16);    // NOLINT(google-explicit-constructor)
+  CefString(const char16_t* utf16);     // NOLINT(google-explicit-constructor)
+  CefString(const std::wstring& wide);  // NOLINT(google-explicit-constructor)
+  CefString(const wchar_t* wide);       // NOLINT(google-explicit-constructor)
 
   std::string ToString() const;
   std::wstring ToWString() const;

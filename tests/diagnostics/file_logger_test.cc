@@ -1,7 +1,7 @@
 #include "diagnostics/file_logger.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,15 +88,19 @@ TEST_F(FileLoggerTest, WritesPrefixedLinesIntoTheRunFolder) {
   ASSERT_EQ(files.size(), 1u);
   const std::string name = fs::path(files[0]).filename().string();
   EXPECT_TRUE(std::regex_match(
-      name, std::regex("browser-" + std::to_string(getpid()) + "_[0-9]+\\.log")))
+      name,
+      std::regex("browser-" + std::to_string(getpid()) + "_[0-9]+\\.log")))
       << name;
 
   // The run folder is named after the local start time, without zeros.
   const std::string run_folder = fs::path(logger.LogPath()).filename().string();
   EXPECT_TRUE(std::regex_match(
-      run_folder, std::regex("[0-9]{4}_[1-9][0-9]?_[1-9][0-9]?_[0-9]{1,2}_[0-9]{1,2}_[0-9]{1,2}")))
+      run_folder,
+      std::regex(
+          "[0-9]{4}_[1-9][0-9]?_[1-9][0-9]?_[0-9]{1,2}_[0-9]{1,2}_[0-9]{1,2}")))
       << run_folder;
-  EXPECT_EQ(fs::path(logger.LogPath()).parent_path(), fs::path(GetQarnLogFolder()));
+  EXPECT_EQ(fs::path(logger.LogPath()).parent_path(),
+            fs::path(GetQarnLogFolder()));
 
   const std::string text = ReadFile(files[0]);
   ASSERT_EQ(text.front(), '\n');  // every line starts with its break
@@ -107,14 +111,19 @@ TEST_F(FileLoggerTest, WritesPrefixedLinesIntoTheRunFolder) {
     lines.push_back(line);
   ASSERT_EQ(lines.size(), 3u);
   const std::string stamp =
-      "\\[[0-9]{4}-[0-9]{2}-[0-9]{2}\\]\\[[0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{3}\\]"
+      "\\[[0-9]{4}-[0-9]{2}-[0-9]{2}\\]\\[[0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{3}"
+      "\\]"
       "\\[[0-9]+\\]";
   EXPECT_TRUE(std::regex_match(
-      lines[0], std::regex("\\[4\\]" + stamp + "\\[main\\.cc:17\\]\\[RunMain\\]version:11\\.14\\.3")))
+      lines[0],
+      std::regex("\\[4\\]" + stamp +
+                 "\\[main\\.cc:17\\]\\[RunMain\\]version:11\\.14\\.3")))
       << lines[0];
-  EXPECT_TRUE(std::regex_match(lines[1], std::regex("\\[0\\]" + stamp + "\\[bare\\.cc:1\\]\\[F\\]zero")))
+  EXPECT_TRUE(std::regex_match(
+      lines[1], std::regex("\\[0\\]" + stamp + "\\[bare\\.cc:1\\]\\[F\\]zero")))
       << lines[1];
-  EXPECT_TRUE(std::regex_match(lines[2], std::regex("\\[7\\]" + stamp + "\\[b\\.cc:2\\]\\[G\\]")))
+  EXPECT_TRUE(std::regex_match(
+      lines[2], std::regex("\\[7\\]" + stamp + "\\[b\\.cc:2\\]\\[G\\]")))
       << lines[2];
   EXPECT_EQ(text.find("dropped"), std::string::npos);
 }
@@ -129,10 +138,11 @@ TEST_F(FileLoggerTest, CutsOverlongMessages) {
   const std::string text = AllLogText();
   const size_t second = text.find('\n', 1);
   ASSERT_NE(second, std::string::npos);
-  EXPECT_EQ(second, 2047u);                  // Log keeps 2047 bytes
-  EXPECT_EQ(text.size() - second, 4095u);    // LogLong keeps 4095 bytes
-  EXPECT_TRUE(std::regex_match(text.substr(second, 30),
-                               std::regex("\n\\[[0-9]{4}-[0-9]{2}-[0-9]{2}\\]\\[[0-9:]{12}\\]x+")))
+  EXPECT_EQ(second, 2047u);                // Log keeps 2047 bytes
+  EXPECT_EQ(text.size() - second, 4095u);  // LogLong keeps 4095 bytes
+  EXPECT_TRUE(std::regex_match(
+      text.substr(second, 30),
+      std::regex("\n\\[[0-9]{4}-[0-9]{2}-[0-9]{2}\\]\\[[0-9:]{12}\\]x+")))
       << text.substr(second, 30);
 }
 
@@ -162,7 +172,8 @@ TEST_F(FileLoggerTest, RotatesBeforeAFileWouldPassTheLimit) {
   ASSERT_EQ(files.size(), 2u);
   size_t lines = 0;
   for (const auto& file : files) {
-    EXPECT_LE(fs::file_size(file), static_cast<uintmax_t>(FileLogger::kDefaultMaxFileSize));
+    EXPECT_LE(fs::file_size(file),
+              static_cast<uintmax_t>(FileLogger::kDefaultMaxFileSize));
     EXPECT_EQ(fs::path(file).filename().string().rfind(
                   "browser-" + std::to_string(getpid()) + "_", 0),
               0u);
@@ -188,7 +199,8 @@ TEST_F(FileLoggerTest, KeepsEveryLineFromManyThreadsIntact) {
     thread.join();
   ASSERT_TRUE(WaitForLines(kThreads * kPerThread));
   const std::string text = AllLogText();
-  std::regex line_re("\\[4\\].*\\[f\\.cc:1\\]\\[F\\]thread ([0-9]) line ([0-9]+) end");
+  std::regex line_re(
+      "\\[4\\].*\\[f\\.cc:1\\]\\[F\\]thread ([0-9]) line ([0-9]+) end");
   std::vector<int> next(kThreads, 0);
   std::stringstream stream(text.substr(1));
   for (std::string line; std::getline(stream, line);) {
@@ -274,7 +286,8 @@ class FileLoggerUploadTest : public FileLoggerTest {
  protected:
   void SetUp() override {
     FileLoggerTest::SetUp();
-    server_.Route("/openapi/doc/uploadLogFile", test_support::FakeResponse{200, "ok"});
+    server_.Route("/openapi/doc/uploadLogFile",
+                  test_support::FakeResponse{200, "ok"});
     const std::string settings = data_home_.path() + "/settings.json";
     test_support::WriteFile(settings,
                             "{\"logUploadHost\":\"" + server_.host() + "\"}");
@@ -284,8 +297,8 @@ class FileLoggerUploadTest : public FileLoggerTest {
     earlier_ = GetQarnLogFolder() + "/2020_1_1_0_0_0";
     fs::create_directories(earlier_);
     test_support::WriteFile(earlier_ + "/browser-1_1.log", "earlier run");
-    test_support::WriteFile(FileLogger::Instance()->LogPath() + "/browser-2_2.log",
-                            "this run");
+    test_support::WriteFile(
+        FileLogger::Instance()->LogPath() + "/browser-2_2.log", "this run");
   }
 
   static std::map<std::string, std::string> PartsOf(
@@ -325,8 +338,10 @@ TEST_F(FileLoggerUploadTest, UploadsThisRunsFolder) {
   EXPECT_FALSE(fs::exists(GetQarnLogFolder() + "/" + run_name + ".zip"));
 }
 
-TEST_F(FileLoggerUploadTest, UploadAllSendsTheWholeLogRootAndDeletesTheArchive) {
-  server_.Route("/openapi/doc/uploadLogFile", test_support::FakeResponse{500, "no"});
+TEST_F(FileLoggerUploadTest,
+       UploadAllSendsTheWholeLogRootAndDeletesTheArchive) {
+  server_.Route("/openapi/doc/uploadLogFile",
+                test_support::FakeResponse{500, "no"});
   FileLogger logger;
   logger.UploadLogs("u1001", "zelvo", "12345678", "", false, true);
 

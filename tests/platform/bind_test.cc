@@ -30,9 +30,9 @@ TEST(BindTest, BindsFunctionsMethodsAndLambdasPartially) {
   auto f = base::BindOnce(&Multiply, 6);
   EXPECT_EQ(std::move(f).Run(7), 42);
 
-  auto lambda = base::BindOnce([](const std::string& a, int b) {
-    return a + std::to_string(b);
-  }, std::string("n"));
+  auto lambda = base::BindOnce(
+      [](const std::string& a, int b) { return a + std::to_string(b); },
+      std::string("n"));
   EXPECT_EQ(std::move(lambda).Run(5), "n5");
 
   int destroyed = 0;
@@ -65,9 +65,9 @@ TEST(BindTest, BoundRefCountedReceiverLivesUntilCallbackGoes) {
 }
 
 TEST(BindTest, MoveOnlyArgumentsAndUnretained) {
-  auto take = base::BindOnce(
-      [](std::unique_ptr<int> p, int add) { return *p + add; },
-      std::make_unique<int>(40));
+  auto take =
+      base::BindOnce([](std::unique_ptr<int> p, int add) { return *p + add; },
+                     std::make_unique<int>(40));
   EXPECT_EQ(std::move(take).Run(2), 42);
 
   int destroyed = 0;

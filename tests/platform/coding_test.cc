@@ -54,20 +54,18 @@ TEST(CodingTest, Base64DecodeAcceptsMissingPadding) {
 
 TEST(CodingTest, Base64DecodeRefusesWhatIsNotBase64) {
   const char* cases[] = {
-      "",           // nothing to decode: null, not an empty value
-      "Z",          // a single character carries no whole byte
-      "Zm9vY",      // nor does a fifth
-      "Zg=",        // padding that does not complete a group
-      "Z===",       // too much padding
+      "",       // nothing to decode: null, not an empty value
+      "Z",      // a single character carries no whole byte
+      "Zm9vY",  // nor does a fifth
+      "Zg=",    // padding that does not complete a group
+      "Z===",   // too much padding
       "====",
-      "Zg==Zg==",   // padding inside
+      "Zg==Zg==",  // padding inside
       "Z=g=",
       "Zm9v YmFy",  // whitespace
-      "Zm9v\nYmFy",
-      " Zm9v",
-      "Zm9v-_",     // URL-safe alphabet
-      "Zm9v*",
-      "\xE4\xBD\xA0",
+      "Zm9v\nYmFy", " Zm9v",
+      "Zm9v-_",  // URL-safe alphabet
+      "Zm9v*",      "\xE4\xBD\xA0",
   };
   for (const char* text : cases)
     EXPECT_FALSE(CefBase64Decode(text)) << text;
@@ -117,8 +115,7 @@ TEST(CodingTest, UriDecodeFollowsTheRules) {
       {"%5C%2f", UU_PATH_SEPARATORS, "\\/"},
       {"%5C%2f", UU_NORMAL, "%5C%2f"},
       {"%23%24%25%26%2B%2C%3A%3B%3D%3F%40%5B%5D%5E%60%7B%7C%7D%22%3C%3E",
-       UU_URL_SPECIAL_CHARS_EXCEPT_PATH_SEPARATORS,
-       "#$%&+,:;=?@[]^`{|}\"<>"},
+       UU_URL_SPECIAL_CHARS_EXCEPT_PATH_SEPARATORS, "#$%&+,:;=?@[]^`{|}\"<>"},
       {"%23%26%3D", UU_NORMAL, "%23%26%3D"},
       {"%2541", UU_URL_SPECIAL_CHARS_EXCEPT_PATH_SEPARATORS, "%41"},
       {"%00%0A%1F%7F", 31, "%00%0A%1F%7F"},
@@ -138,8 +135,8 @@ TEST(CodingTest, UriDecodeFollowsTheRules) {
       {"100%", 31, "100%"},
       {"%%41", UU_NORMAL, "%A"},
       {"a+b%2B", UU_REPLACE_PLUS_WITH_SPACE, "a b%2B"},
-      {"a+b%2B", UU_REPLACE_PLUS_WITH_SPACE |
-                     UU_URL_SPECIAL_CHARS_EXCEPT_PATH_SEPARATORS,
+      {"a+b%2B",
+       UU_REPLACE_PLUS_WITH_SPACE | UU_URL_SPECIAL_CHARS_EXCEPT_PATH_SEPARATORS,
        "a b+"},
       {"a+b", UU_NORMAL, "a+b"},
       {"\xE4\xBD\xA0%20", UU_SPACES, "\xE4\xBD\xA0 "},
@@ -187,8 +184,8 @@ TEST(CodingTest, ParseUrlSplitsParts) {
        "www.solvenda.example", "", "https://www.solvenda.example/", "/a/b",
        "x=1&y=%20", "top"},
       {"HTTP://User:Pw@Example.COM:8080", "http://User:Pw@example.com:8080/",
-       "http", "User", "Pw", "example.com", "8080",
-       "http://example.com:8080/", "/", "", ""},
+       "http", "User", "Pw", "example.com", "8080", "http://example.com:8080/",
+       "/", "", ""},
       {"http://example.com:80/x", "http://example.com/x", "http", "", "",
        "example.com", "", "http://example.com/", "/x", "", ""},
       {"https://example.com:443/", "https://example.com/", "https", "", "",
@@ -204,8 +201,8 @@ TEST(CodingTest, ParseUrlSplitsParts) {
        "local://ppt/", "/x", "", ""},
       {"file:///tmp/a.txt", "file:///tmp/a.txt", "file", "", "", "", "", "",
        "/tmp/a.txt", "", ""},
-      {"mailto:a@b.example", "mailto:a@b.example", "mailto", "", "", "", "",
-       "", "a@b.example", "", ""},
+      {"mailto:a@b.example", "mailto:a@b.example", "mailto", "", "", "", "", "",
+       "a@b.example", "", ""},
       {"about:blank", "about:blank", "about", "", "", "", "", "", "blank", "",
        ""},
       {"  http://h/?#  ", "http://h/?#", "http", "", "", "h", "", "http://h/",

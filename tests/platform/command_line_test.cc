@@ -102,8 +102,8 @@ TEST(CommandLineTest, ArgumentsThatLookLikeSwitchesStayArguments) {
   CefRefPtr<CefCommandLine> line = FromArgv({"/app", "--v", "--", "-rf"});
   line->AppendArgument("--evil=1");
   const std::vector<std::string> argv = Argv(line);
-  EXPECT_EQ(argv, (std::vector<std::string>{"/app", "--v", "--", "-rf",
-                                            "--evil=1"}));
+  EXPECT_EQ(argv,
+            (std::vector<std::string>{"/app", "--v", "--", "-rf", "--evil=1"}));
   // Reading the argv back gives the same switches and arguments.
   std::vector<const char*> raw;
   for (const auto& a : argv)
@@ -121,8 +121,7 @@ TEST(CommandLineTest, ArgumentsThatLookLikeSwitchesStayArguments) {
 
 TEST(CommandLineTest, InitFromStringGroupsQuotedWords) {
   CefRefPtr<CefCommandLine> line = CefCommandLine::CreateCommandLine();
-  line->InitFromString(
-      "/app  --name=\"two words\" \"an argument\" \"\" plain");
+  line->InitFromString("/app  --name=\"two words\" \"an argument\" \"\" plain");
   EXPECT_EQ(line->GetSwitchValue("name").ToString(), "two words");
   EXPECT_EQ(Arguments(line),
             (std::vector<std::string>{"an argument", "", "plain"}));
@@ -143,8 +142,7 @@ TEST(CommandLineTest, CopyIsIndependentAndResetEmpties) {
   copy->AppendArgument("more");
   copy->SetProgram("/other");
   EXPECT_EQ(line->GetCommandLineString().ToString(), "/app --a=1 arg");
-  EXPECT_EQ(copy->GetCommandLineString().ToString(),
-            "/other --a=2 arg more");
+  EXPECT_EQ(copy->GetCommandLineString().ToString(), "/other --a=2 arg more");
 
   line->Reset();
   EXPECT_TRUE(line->GetProgram().empty());
@@ -154,8 +152,15 @@ TEST(CommandLineTest, CopyIsIndependentAndResetEmpties) {
 }
 
 TEST(CommandLineTest, GlobalCommandLineIsReadOnly) {
+  CefRefPtr<CefCommandLine> before = CefCommandLine::GetGlobalCommandLine();
+  ASSERT_TRUE(before);
+  EXPECT_TRUE(before->IsReadOnly());
+  const CefString before_text = before->GetCommandLineString();
+
   const char* argv[] = {"/usr/bin/solvenda", "--lang=de", "start.html"};
   SetGlobalCommandLine(3, argv);
+  // An object handed out earlier keeps the line it had.
+  EXPECT_EQ(before->GetCommandLineString(), before_text);
   CefRefPtr<CefCommandLine> global = CefCommandLine::GetGlobalCommandLine();
   ASSERT_TRUE(global);
   EXPECT_TRUE(global->IsReadOnly());
@@ -171,9 +176,9 @@ TEST(CommandLineTest, GlobalCommandLineIsReadOnly) {
   global->Reset();
   EXPECT_EQ(global->GetCommandLineString().ToString(),
             "/usr/bin/solvenda --lang=de start.html");
-  EXPECT_EQ(CefCommandLine::GetGlobalCommandLine()->GetSwitchValue("lang")
-                .ToString(),
-            "de");
+  EXPECT_EQ(
+      CefCommandLine::GetGlobalCommandLine()->GetSwitchValue("lang").ToString(),
+      "de");
 
   CefRefPtr<CefCommandLine> copy = global->Copy();
   EXPECT_FALSE(copy->IsReadOnly());

@@ -47,8 +47,8 @@ TEST(JsonTest, ParsesEveryTypeIntoValues) {
   EXPECT_EQ(d->GetList("l")->GetList(1)->GetType(0), VTYPE_BOOL);
   EXPECT_EQ(d->GetDictionary("o")->GetString("k").ToString(), "v");
 
-  CefRefPtr<CefValue> scalar = CefParseJSON(CefString("\"top\""),
-                                            JSON_PARSER_RFC);
+  CefRefPtr<CefValue> scalar =
+      CefParseJSON(CefString("\"top\""), JSON_PARSER_RFC);
   ASSERT_TRUE(scalar);
   EXPECT_EQ(scalar->GetString().ToString(), "top");
   // A key given twice keeps its last value.
@@ -147,22 +147,17 @@ TEST(JsonTest, TrailingCommasOnlyWhenAllowed) {
     const char* json;
     bool allowed;
   } cases[] = {
-      {"[1,]", true},
-      {"[1 , ]", true},
-      {"{\"a\":1,}", true},
-      {"{\"a\":[1,],}", true},
-      {"[\",]\",]", true},
-      {"[,]", false},
-      {"{,}", false},
-      {"[1,,]", false},
-      {"{\"a\":,}", false},
-      {",", false},
+      {"[1,]", true},       {"[1 , ]", true},
+      {"{\"a\":1,}", true}, {"{\"a\":[1,],}", true},
+      {"[\",]\",]", true},  {"[,]", false},
+      {"{,}", false},       {"[1,,]", false},
+      {"{\"a\":,}", false}, {",", false},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(Parse(c.json)) << c.json;
-    EXPECT_EQ(static_cast<bool>(
-                  Parse(c.json, JSON_PARSER_ALLOW_TRAILING_COMMAS)),
-              c.allowed)
+    EXPECT_EQ(
+        static_cast<bool>(Parse(c.json, JSON_PARSER_ALLOW_TRAILING_COMMAS)),
+        c.allowed)
         << c.json;
   }
   CefRefPtr<CefValue> v = Parse("[\",]\",]", JSON_PARSER_ALLOW_TRAILING_COMMAS);
@@ -254,9 +249,9 @@ TEST(JsonTest, DoublesKeepTheirTypeUnlessAskedNot) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Write(DoubleValue(c.value)), c.preserved);
-    EXPECT_EQ(Write(DoubleValue(c.value),
-                    JSON_WRITER_OMIT_DOUBLE_TYPE_PRESERVATION),
-              c.omitted);
+    EXPECT_EQ(
+        Write(DoubleValue(c.value), JSON_WRITER_OMIT_DOUBLE_TYPE_PRESERVATION),
+        c.omitted);
     CefRefPtr<CefValue> back = Parse(c.preserved);
     ASSERT_TRUE(back) << c.preserved;
     EXPECT_EQ(back->GetType(), VTYPE_DOUBLE) << c.preserved;

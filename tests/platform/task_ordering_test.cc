@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -73,6 +74,10 @@ struct TargetCase {
   const char* name;
   std::function<std::unique_ptr<Target>()> make;
 };
+
+void PrintTo(const TargetCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TaskOrderingTest : public testing::TestWithParam<TargetCase> {
  protected:

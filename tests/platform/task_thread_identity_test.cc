@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +101,10 @@ struct NamedThreadCase {
   CefThreadId id;
   const char* name;
 };
+
+void PrintTo(const NamedThreadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class NamedThreadTest : public testing::TestWithParam<NamedThreadCase> {};
 

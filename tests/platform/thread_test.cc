@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "include/base/cef_bind.h"
 #include "include/base/cef_callback.h"
@@ -29,6 +31,10 @@ struct NameCase {
   const char* given;
   const char* expected;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << c.expected;
+}
 
 class ThreadNameTest : public testing::TestWithParam<NameCase> {};
 

@@ -75,8 +75,8 @@ TEST(ValuesTest, DictionaryKeysComeOutSorted) {
   std::vector<std::string> names;
   for (const auto& key : keys)
     names.push_back(key.ToString());
-  EXPECT_EQ(names, (std::vector<std::string>{"B", "a", "aa", "b",
-                                             "\xE4\xBD\xA0"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"B", "a", "aa", "b", "\xE4\xBD\xA0"}));
   EXPECT_EQ(d->GetSize(), 5u);
   EXPECT_TRUE(d->Remove("aa"));
   EXPECT_EQ(d->GetSize(), 4u);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,11 @@ struct ResetCase {
   bool initially_signaled;
   bool signaled_after_first_wait;
 };
+
+void PrintTo(const ResetCase& c, std::ostream* os) {
+  *os << (c.automatic_reset ? "automatic" : "manual")
+      << (c.initially_signaled ? ", signalled" : ", not signalled");
+}
 
 class WaitableEventResetTest : public testing::TestWithParam<ResetCase> {};
 

@@ -21,7 +21,8 @@ RecordedRequest Record(const httplib::Request& req, std::string body) {
 
 }  // namespace
 
-FakeHttpServer::FakeHttpServer() : server_(std::make_unique<httplib::Server>()) {
+FakeHttpServer::FakeHttpServer()
+    : server_(std::make_unique<httplib::Server>()) {
   auto answer = [this](const httplib::Request& req, httplib::Response& res,
                        std::string body, std::vector<RecordedPart> parts) {
     FakeResponse response;

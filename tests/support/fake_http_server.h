@@ -33,7 +33,7 @@ struct RecordedRequest {
   std::string path;
   std::string query;
   std::multimap<std::string, std::string> headers;
-  std::string body;  // empty for multipart requests, see parts
+  std::string body;                 // empty for multipart requests, see parts
   std::vector<RecordedPart> parts;  // multipart/form-data parts, in order
 };
 

@@ -12,8 +12,8 @@ namespace {
 TempHome* g_home = nullptr;
 
 std::string MakeTempDir(const char* prefix) {
-  std::string tmpl = std::filesystem::temp_directory_path().string() + "/" +
-                     prefix + "XXXXXX";
+  std::string tmpl =
+      std::filesystem::temp_directory_path().string() + "/" + prefix + "XXXXXX";
   if (!mkdtemp(tmpl.data()))
     return {};
   return tmpl;

@@ -1,7 +1,7 @@
 #include "tests/support/zip_reader.h"
 
-#include <unzip.h>
 #include <unistd.h>
+#include <unzip.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +16,8 @@ std::map<std::string, std::string> ReadZipEntries(const std::string& path) {
   unzFile zip = unzOpen64(path.c_str());
   if (!zip)
     return entries;
-  for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+  for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK;
+       rc = unzGoToNextFile(zip)) {
     char name[1024];
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(zip, &info, name, sizeof(name), nullptr, 0,
@@ -28,7 +29,8 @@ std::map<std::string, std::string> ReadZipEntries(const std::string& path) {
       std::vector<char> buffer(65536);
       int n = 0;
       while ((n = unzReadCurrentFile(zip, buffer.data(),
-                                     static_cast<unsigned>(buffer.size()))) > 0) {
+                                     static_cast<unsigned>(buffer.size()))) >
+             0) {
         content.append(buffer.data(), static_cast<size_t>(n));
       }
       unzCloseCurrentFile(zip);

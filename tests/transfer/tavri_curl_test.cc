@@ -21,9 +21,11 @@ TEST(TavriCurlUploadFileTest, SendsFieldsThenFileAsMultipartForm) {
   const std::string path = dir.path() + "/logs.zip";
   ASSERT_TRUE(test_support::WriteFile(path, std::string("PK\x03\x04 data", 9)));
 
-  CefRefPtr<TavriCurl> curl(new TavriCurl(
-      server.host() + "/upload",  // no scheme: sent over http
-      {{"partner_id", "12345678"}, {"user_number", "u1"}, {"room_number", ""}}));
+  CefRefPtr<TavriCurl> curl(
+      new TavriCurl(server.host() + "/upload",  // no scheme: sent over http
+                    {{"partner_id", "12345678"},
+                     {"user_number", "u1"},
+                     {"room_number", ""}}));
   EXPECT_TRUE(curl->UploadFile(path, "Filedata"));
 
   const auto requests = server.requests();
@@ -32,7 +34,8 @@ TEST(TavriCurlUploadFileTest, SendsFieldsThenFileAsMultipartForm) {
   const auto& parts = requests[0].parts;
   ASSERT_EQ(parts.size(), 4u);
   // Parts go out in the order given, the file last.
-  const char* names[] = {"partner_id", "user_number", "room_number", "Filedata"};
+  const char* names[] = {"partner_id", "user_number", "room_number",
+                         "Filedata"};
   const char* values[] = {"12345678", "u1", ""};
   for (size_t i = 0; i < parts.size(); ++i) {
     EXPECT_EQ(parts[i].name, names[i]);

@@ -63,16 +63,17 @@ struct DropTypes<0, TypeList<T...>> {
   using type = TypeList<T...>;
 };
 template <size_t N, typename H, typename... T>
-  requires(N > 0)
-struct DropTypes<N, TypeList<H, T...>> : DropTypes<N - 1, TypeList<T...>> {};
+requires(N > 0) struct DropTypes<N, TypeList<H, T...>>
+    : DropTypes<N - 1, TypeList<T...>> {
+};
 
 template <typename M>
 struct MethodSignature;
-#define SOLVENDA_METHOD_SIGNATURE(QUALS)                         \
-  template <typename R, typename C, typename... A>               \
-  struct MethodSignature<R (C::*)(A...) QUALS> {                 \
-    using Return = R;                                            \
-    using Args = TypeList<A...>;                                 \
+#define SOLVENDA_METHOD_SIGNATURE(QUALS)           \
+  template <typename R, typename C, typename... A> \
+  struct MethodSignature<R (C::*)(A...) QUALS> {   \
+    using Return = R;                              \
+    using Args = TypeList<A...>;                   \
   };
 SOLVENDA_METHOD_SIGNATURE()
 SOLVENDA_METHOD_SIGNATURE(const)
@@ -96,7 +97,7 @@ struct FunctorTraits<R (*)(A...) noexcept, void> : FunctorTraits<R (*)(A...)> {
 };
 
 template <typename M>
-  requires std::is_member_function_pointer_v<M>
+requires std::is_member_function_pointer_v<M>
 struct FunctorTraits<M, void> : MethodSignature<M> {
   static constexpr bool kIsMethod = true;
 };
@@ -130,7 +131,7 @@ struct StorageFor {
   using type = T;
 };
 template <typename T>
-  requires RefCountedObject<T>
+requires RefCountedObject<T>
 struct StorageFor<T*> {
   using type = RetainedPointer<T>;
 };
@@ -166,11 +167,17 @@ T* Unwrap(OwnedWrapper<T>&& p) {
   return p.get();
 }
 
-template <bool kOnce, typename F, typename BoundTuple, typename R,
+template <bool kOnce,
+          typename F,
+          typename BoundTuple,
+          typename R,
           typename UnboundList>
 class BindState;
 
-template <bool kOnce, typename F, typename... Bound, typename R,
+template <bool kOnce,
+          typename F,
+          typename... Bound,
+          typename R,
           typename... Unbound>
 class BindState<kOnce, F, std::tuple<Bound...>, R, TypeList<Unbound...>> {
  public:
@@ -208,8 +215,8 @@ struct BindTraits {
   using Unbound = typename DropTypes<kDrop, typename Traits::Args>::type;
   using Return = typename Traits::Return;
   template <bool kOnce>
-  using State = BindState<kOnce, Functor, std::tuple<StorageType<B>...>,
-                          Return, Unbound>;
+  using State =
+      BindState<kOnce, Functor, std::tuple<StorageType<B>...>, Return, Unbound>;
 };
 
 template <typename R, typename List>
@@ -225,8 +232,9 @@ struct CallbackFor<R, TypeList<A...>> {
 template <typename F, typename... B>
 auto BindOnce(F&& f, B&&... bound) {
   using Traits = internal::BindTraits<F, B...>;
-  using Callback = typename internal::CallbackFor<typename Traits::Return,
-                                                  typename Traits::Unbound>::Once;
+  using Callback =
+      typename internal::CallbackFor<typename Traits::Return,
+                                     typename Traits::Unbound>::Once;
   return Callback(typename Traits::template State<true>(
       std::forward<F>(f), std::forward<B>(bound)...));
 }

@@ -69,8 +69,8 @@ size_t Utf8Length(unsigned char lead) {
 // Decodes the run of escapes at |i| that spells one valid UTF-8 character
 // into |out|; returns the characters of input used, 0 when it is not one.
 size_t DecodeEscapedUtf8(std::string_view s, size_t i, std::string* out) {
-  const size_t length = Utf8Length(static_cast<unsigned char>(
-      EscapedByte(s, i)));
+  const size_t length =
+      Utf8Length(static_cast<unsigned char>(EscapedByte(s, i)));
   if (length == 0)
     return 0;
   std::string bytes;

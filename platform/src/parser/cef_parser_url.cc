@@ -111,8 +111,7 @@ bool CefParseURL(const CefString& url, CefURLParts& parts) {
   const std::string host = HostForUrl(ToLowerAscii(Text(raw_host)));
   const int port_number = g_uri_get_port(uri);
   std::string port;
-  if (port_number >= 0 &&
-      !(host_scheme && host_scheme->port == port_number)) {
+  if (port_number >= 0 && !(host_scheme && host_scheme->port == port_number)) {
     port = std::to_string(port_number);
   }
   std::string path = Text(g_uri_get_path(uri));
@@ -139,8 +138,8 @@ bool CefParseURL(const CefString& url, CefURLParts& parts) {
   parts.host = host;
   parts.port = port;
   if (!host.empty()) {
-    parts.origin = scheme + "://" + host + (port.empty() ? "" : ":" + port) +
-                   "/";
+    parts.origin =
+        scheme + "://" + host + (port.empty() ? "" : ":" + port) + "/";
   }
   parts.path = path;
   parts.query = Text(query);

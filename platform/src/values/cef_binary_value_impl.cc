@@ -10,8 +10,8 @@ CefRefPtr<CefBinaryValue> CefBinaryValue::Create(const void* data,
   if (!data && size)
     return nullptr;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  return new CefBinaryValueImpl(
-      size ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>());
+  return new CefBinaryValueImpl(size ? std::vector<uint8_t>(bytes, bytes + size)
+                                     : std::vector<uint8_t>());
 }
 
 CefBinaryValueImpl::CefBinaryValueImpl(std::vector<uint8_t> data)
