@@ -12,8 +12,9 @@ if [[ "${SOLVENDA_OWN_DISPLAY:-}" == 1 && -z "${SOLVENDA_WM_PID:-}" ]] &&
   export SOLVENDA_WM_PID=$!
   trap 'kill "$SOLVENDA_WM_PID" 2>/dev/null || true' EXIT
 fi
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]] && command -v dbus-run-session >/dev/null; then
-  dbus-run-session -- "$@"
+  dbus-run-session --config-file="$here/dbus-session.conf" -- "$@"
 else
   "$@"
 fi
