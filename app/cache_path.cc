@@ -35,7 +35,7 @@ std::string GetCachPath() {
   const std::string profiles = ProfilesPath();
   CefCreateDirectory(profiles);
 
-  const std::string cache = profiles + kSep + kCacheFolder;
+  std::string cache = profiles + kSep + kCacheFolder;
   const std::string marker = GetCacheClearMarkerPath();
   if (MarkerPresent(marker))
     CefDeleteFile(cache, true);

@@ -258,8 +258,12 @@ std::vector<std::string> CefCommandLineImpl::Words() const {
   std::vector<std::string> words;
   words.push_back(program_);
   words.insert(words.end(), wrapper_args_.begin(), wrapper_args_.end());
-  for (const auto& [name, value] : switches_)
-    words.push_back(value.empty() ? "--" + name : "--" + name + "=" + value);
+  for (const auto& [name, value] : switches_) {
+    std::string word = "--" + name;
+    if (!value.empty())
+      word.append("=").append(value);
+    words.push_back(std::move(word));
+  }
   // Keeps an argument such as "-rf" from reading back as a switch.
   if (std::any_of(arguments_.begin(), arguments_.end(), LooksLikeSwitch))
     words.emplace_back(kSwitchTerminator);
