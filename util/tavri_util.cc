@@ -1,6 +1,5 @@
 #include "util/tavri_util.h"
 
-#include <pwd.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -12,45 +11,15 @@
 #include <vector>
 
 #include "include/cef_alert.h"
+#include "include/cef_path_util.h"
 
 namespace tavri_util {
 namespace {
 
-constexpr char kDataSuffix[] = "/.local/share";
 constexpr const char* kMachineIdFiles[] = {"/etc/machine-id",
                                            "/var/lib/dbus/machine-id"};
 constexpr char kMeminfoFile[] = "/proc/meminfo";
 constexpr char kWhitespace[] = " \t\r\n";
-
-bool IsAbsolute(const char* path) {
-  return path && path[0] == '/';
-}
-
-// Keeps a lone "/" so that the root stays a path.
-std::string StripTrailingSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/')
-    path.pop_back();
-  return path;
-}
-
-std::string DataFolderOf(std::string home) {
-  while (!home.empty() && home.back() == '/')
-    home.pop_back();
-  return home + kDataSuffix;
-}
-
-std::string HomeFromPasswd() {
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-  passwd entry{};
-  passwd* result = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) !=
-          0 ||
-      !result || !IsAbsolute(result->pw_dir)) {
-    return {};
-  }
-  return result->pw_dir;
-}
 
 std::string Trim(const std::string& text) {
   const size_t begin = text.find_first_not_of(kWhitespace);
@@ -97,14 +66,8 @@ std::map<std::string, uint64_t, std::less<>> ParseMeminfo(
 }  // namespace
 
 std::string GetAppSupportDir() {
-  const char* data_home = getenv("XDG_DATA_HOME");
-  if (IsAbsolute(data_home))
-    return StripTrailingSlashes(data_home);
-  const char* home = getenv("HOME");
-  if (IsAbsolute(home))
-    return DataFolderOf(home);
-  std::string passwd_home = HomeFromPasswd();
-  return passwd_home.empty() ? std::string() : DataFolderOf(passwd_home);
+  CefString path;
+  return CefGetPath(PK_USER_DATA, path) ? path.ToString() : std::string();
 }
 
 std::string GetDeviceID() {

@@ -67,6 +67,7 @@ namespace cef_string_util {
 // Conversions shared by CefString and the rest of the platform layer.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
+std::u16string WideToUtf16(std::wstring_view wide);
 // Replaces every invalid sequence with U+FFFD.
 std::string SanitizeUtf8(std::string_view utf8);
 

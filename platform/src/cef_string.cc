@@ -101,6 +101,18 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
+std::u16string WideToUtf16(std::wstring_view wide) {
+  std::u16string out;
+  out.reserve(wide.size());
+  for (wchar_t c : wide) {
+    auto cp = static_cast<char32_t>(c);
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+      cp = kReplacement;
+    AppendUtf16(out, cp);
+  }
+  return out;
+}
+
 std::string SanitizeUtf8(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
@@ -110,27 +122,6 @@ std::string SanitizeUtf8(std::string_view utf8) {
 }
 
 }  // namespace cef_string_util
-
-namespace {
-
-std::u16string FromWide(std::wstring_view wide) {
-  std::u16string out;
-  for (wchar_t c : wide) {
-    auto cp = static_cast<char32_t>(c);
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-      cp = 0xFFFD;
-    if (cp < 0x10000) {
-      out += static_cast<char16_t>(cp);
-    } else {
-      cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 CefString::CefString(const std::string& utf8)
     : str_(cef_string_util::Utf8ToUtf16(utf8)) {}
@@ -142,9 +133,10 @@ CefString::CefString(const std::u16string& utf16) : str_(utf16) {}
 CefString::CefString(std::u16string&& utf16) : str_(std::move(utf16)) {}
 CefString::CefString(const char16_t* utf16)
     : str_(utf16 ? std::u16string(utf16) : std::u16string()) {}
-CefString::CefString(const std::wstring& wide) : str_(FromWide(wide)) {}
+CefString::CefString(const std::wstring& wide)
+    : str_(cef_string_util::WideToUtf16(wide)) {}
 CefString::CefString(const wchar_t* wide)
-    : str_(wide ? FromWide(wide) : std::u16string()) {}
+    : str_(wide ? cef_string_util::WideToUtf16(wide) : std::u16string()) {}
 
 std::string CefString::ToString() const {
   return cef_string_util::Utf16ToUtf8(str_);

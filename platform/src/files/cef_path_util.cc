@@ -82,17 +82,26 @@ std::string HomeDir() {
   return result->pw_dir;
 }
 
-// $XDG_DATA_HOME, or $HOME/.local/share. A relative $XDG_DATA_HOME is
-// ignored, as the XDG base-directory rules require.
+// Keeps a lone "/" so that the root stays a path.
+std::string StripTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/')
+    path.pop_back();
+  return path;
+}
+
+// $XDG_DATA_HOME, or <home>/.local/share, without a trailing "/". A relative
+// $XDG_DATA_HOME is ignored, as the XDG base-directory rules require.
 bool UserDataDir(std::string& out) {
   const char* xdg = getenv("XDG_DATA_HOME");
   if (xdg && xdg[0] == '/') {
-    out = xdg;
+    out = StripTrailingSlashes(xdg);
     return true;
   }
-  const std::string home = HomeDir();
+  std::string home = HomeDir();
   if (home.empty())
     return false;
+  while (!home.empty() && home.back() == '/')
+    home.pop_back();
   out = home + "/.local/share";
   return true;
 }
