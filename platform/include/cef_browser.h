@@ -1,0 +1,97 @@
+// A browser: one web view with its page and frames, and its host.
+//
+// Threading: UI thread unless a method says otherwise.
+#ifndef PLATFORM_INCLUDE_CEF_BROWSER_H_
+#define PLATFORM_INCLUDE_CEF_BROWSER_H_
+
+#include <vector>
+
+#include "include/cef_base_ref_counted.h"
+#include "include/cef_frame.h"
+#include "include/cef_ref_ptr.h"
+#include "include/cef_string.h"
+
+class CefBrowserHost;
+class CefClient;
+class CefDictionaryValue;
+
+class CefBrowser : public virtual CefBaseRefCounted {
+ public:
+  using IdentifierList = std::vector<CefString>;
+
+  // False after the browser has closed.
+  virtual bool IsValid() = 0;
+  virtual CefRefPtr<CefBrowserHost> GetHost() = 0;
+  virtual bool CanGoBack() = 0;
+  virtual void GoBack() = 0;
+  virtual bool CanGoForward() = 0;
+  virtual void GoForward() = 0;
+  virtual bool IsLoading() = 0;
+  virtual void Reload() = 0;
+  virtual void ReloadIgnoreCache() = 0;
+  virtual void StopLoad() = 0;
+  // Unique per browser within the process; any thread.
+  virtual int GetIdentifier() = 0;
+  virtual bool IsSame(CefRefPtr<CefBrowser> that) = 0;
+  virtual bool IsPopup() = 0;
+  virtual bool HasDocument() = 0;
+  virtual CefRefPtr<CefFrame> GetMainFrame() = 0;
+  virtual CefRefPtr<CefFrame> GetFocusedFrame() = 0;
+  virtual CefRefPtr<CefFrame> GetFrameByIdentifier(
+      const CefString& identifier) = 0;
+  virtual CefRefPtr<CefFrame> GetFrameByName(const CefString& name) = 0;
+  virtual size_t GetFrameCount() = 0;
+  virtual void GetFrameIdentifiers(IdentifierList& identifiers) = 0;
+  virtual void GetFrameNames(std::vector<CefString>& names) = 0;
+};
+
+struct CefBrowserSettings {
+  // 0 keeps the engine's default.
+  int default_font_size = 0;
+  bool javascript_disabled = false;
+};
+
+// Where a browser lives. With no parent, the browser gets a top-level
+// window of its own; the window framework fills |parent_widget| instead.
+struct CefWindowInfo {
+  void* parent_widget = nullptr;
+  int x = 0;
+  int y = 0;
+  int width = 800;
+  int height = 600;
+  CefString window_name;
+  // Hidden windows still load and run pages (tests, background work).
+  bool hidden = false;
+};
+
+class CefBrowserHost : public virtual CefBaseRefCounted {
+ public:
+  // Creates a browser and starts loading |url|. OnAfterCreated of the
+  // client's life-span handler runs before this returns.
+  static CefRefPtr<CefBrowser> CreateBrowserSync(
+      const CefWindowInfo& window_info,
+      CefRefPtr<CefClient> client,
+      const CefString& url,
+      const CefBrowserSettings& settings,
+      CefRefPtr<CefDictionaryValue> extra_info,
+      void* request_context);
+
+  virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
+  // Asks the page (unload handlers) and then the client's DoClose; with
+  // |force_close| the page is not asked.
+  virtual void CloseBrowser(bool force_close) = 0;
+  // True when the browser may close now; otherwise starts closing and the
+  // window must wait for OnBeforeClose.
+  virtual bool TryCloseBrowser() = 0;
+  virtual bool IsReadyToBeClosed() = 0;
+  virtual CefRefPtr<CefClient> GetClient() = 0;
+  // The identifier of the browser that opened this popup, 0 for none.
+  virtual int GetOpenerIdentifier() = 0;
+  virtual void SetFocus(bool focus) = 0;
+  // The native widget of the browser (a GtkWidget*), for the window layer.
+  virtual void* GetWindowHandle() = 0;
+  virtual double GetZoomLevel() = 0;
+  virtual void SetZoomLevel(double zoom_level) = 0;
+};
+
+#endif  // PLATFORM_INCLUDE_CEF_BROWSER_H_
