@@ -30,6 +30,8 @@ FakeHttpServer::FakeHttpServer()
     recorded.parts = std::move(parts);
     Dispatch(recorded, response);
     res.status = response.status;
+    for (const auto& [name, value] : response.headers)
+      res.set_header(name, value);
     res.set_content(response.body, response.content_type.c_str());
   };
   auto without_body = [answer](const httplib::Request& req,

@@ -41,6 +41,7 @@ struct FakeResponse {
   int status = 200;
   std::string body;  // empty for multipart requests, see parts
   std::string content_type = "text/plain";
+  std::multimap<std::string, std::string> headers = {};  // sent as given
 };
 
 class FakeHttpServer {

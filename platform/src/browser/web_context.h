@@ -8,18 +8,32 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "glib/g_ref_ptr.h"
+#include "glib/g_signal_connection.h"
 #include "include/cef_app.h"
 
 namespace platform {
 
 class WebContext {
  public:
+  // Made by CefInitialize once the application has registered its schemes;
+  // false when the data folder cannot be created.
+  static bool Create(const CefSettings& settings,
+                     CefRefPtr<CefApp> app,
+                     std::vector<std::pair<std::string, int>> custom_schemes);
+  // Dropped by CefShutdown.
+  static void Destroy();
   // Null outside CefInitialize..CefShutdown.
   static WebContext* Get();
+
+  WebContext(const WebContext&) = delete;
+  WebContext& operator=(const WebContext&) = delete;
+  ~WebContext();
 
   WebKitWebContext* context() const;
   WebKitWebsiteDataManager* data_manager() const;
@@ -28,6 +42,26 @@ class WebContext {
   CefRefPtr<CefApp> app() const;
   // Schemes the application registered, with their option masks.
   const std::vector<std::pair<std::string, int>>& custom_schemes() const;
+
+ private:
+  WebContext(const CefSettings& settings,
+             CefRefPtr<CefApp> app,
+             std::vector<std::pair<std::string, int>> custom_schemes);
+
+  bool Init();
+  bool CreateDataManager();
+  void ConfigureContext();
+  void SetPreferredLanguages();
+  // The extension's start data, built anew for every web process.
+  static void OnInitializeWebExtensions(WebKitWebContext* context,
+                                        gpointer self);
+
+  const CefSettings settings_;
+  const CefRefPtr<CefApp> app_;
+  const std::vector<std::pair<std::string, int>> custom_schemes_;
+  GRefPtr<WebKitWebsiteDataManager> data_manager_;
+  GRefPtr<WebKitWebContext> context_;
+  GSignalConnection initialize_extensions_;
 };
 
 }  // namespace platform

@@ -1,0 +1,291 @@
+#include "src/browser/browser_impl.h"
+
+#include <string>
+#include <utility>
+
+#include "include/cef_command_line.h"
+#include "src/browser/browser_host_impl.h"
+#include "src/browser/browser_registry.h"
+#include "src/browser/view_settings.h"
+#include "src/browser/web_context.h"
+#include "src/browser/web_view_events.h"
+#include "src/browser/web_view_messages.h"
+
+namespace platform {
+
+// static
+CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& window_info,
+                                           CefRefPtr<CefClient> client,
+                                           const CefBrowserSettings& settings) {
+  if (!WebContext::Get())
+    return nullptr;
+  CefRefPtr<BrowserImpl> browser =
+      new BrowserImpl(NextBrowserIdentifier(), std::move(client));
+  browser->CreateView(settings);
+  browser->PlaceView(window_info);
+  browser->events_ = std::make_unique<WebViewEvents>(browser.get());
+  browser->messages_ = std::make_unique<WebViewMessages>(browser.get());
+  RegisterBrowser(browser);
+  return browser;
+}
+
+BrowserImpl::BrowserImpl(int id, CefRefPtr<CefClient> client)
+    : id_(id), client_(std::move(client)), frames_(this) {}
+
+BrowserImpl::~BrowserImpl() = default;
+
+void BrowserImpl::CreateView(const CefBrowserSettings& settings) {
+  WebContext* context = WebContext::Get();
+  CefRefPtr<CefCommandLine> switches = CefCommandLine::GetGlobalCommandLine();
+  GRefPtr<WebKitSettings> view_settings =
+      CreateViewSettings(switches, context->settings(), settings);
+  GRefPtr<WebKitWebsitePolicies> policies = CreateWebsitePolicies(switches);
+  web_view_ = GRefPtr<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context->context(), "settings",
+      view_settings.get(), "website-policies", policies.get(), nullptr)));
+  close_signals_.push_back(GSignalConnection::Connect(
+      web_view_.get(), "close", G_CALLBACK(&BrowserImpl::OnPageClose), this));
+  close_signals_.push_back(GSignalConnection::Connect(
+      web_view_.get(), "destroy", G_CALLBACK(&BrowserImpl::OnViewDestroy),
+      this));
+}
+
+void BrowserImpl::PlaceView(const CefWindowInfo& window_info) {
+  GtkWidget* view = GTK_WIDGET(web_view_.get());
+  if (window_info.parent_widget) {
+    gtk_container_add(GTK_CONTAINER(window_info.parent_widget), view);
+    gtk_widget_show(view);
+    return;
+  }
+  own_window_ = GRefPtr<GtkWidget>::Ref(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  GtkWindow* window = GTK_WINDOW(own_window_.get());
+  gtk_window_set_default_size(window, window_info.width, window_info.height);
+  gtk_window_move(window, window_info.x, window_info.y);
+  const std::string title = window_info.window_name.ToString();
+  if (!title.empty())
+    gtk_window_set_title(window, title.c_str());
+  gtk_container_add(GTK_CONTAINER(window), view);
+  close_signals_.push_back(GSignalConnection::Connect(
+      window, "delete-event", G_CALLBACK(&BrowserImpl::OnWindowDelete), this));
+  close_signals_.push_back(GSignalConnection::Connect(
+      window, "destroy", G_CALLBACK(&BrowserImpl::OnWindowDestroy), this));
+  gtk_widget_show(view);
+  if (!window_info.hidden)
+    gtk_widget_show(own_window_.get());
+}
+
+void BrowserImpl::SendToPage(const ipc::MessageSpec& spec, GVariant* params) {
+  GRefPtr<GVariant> owned = GRefPtr<GVariant>::Ref(params);
+  if (finished_ || !owned ||
+      !g_variant_is_of_type(owned.get(), G_VARIANT_TYPE(spec.type))) {
+    return;
+  }
+  // The message takes over a floating reference only; ours stays ours.
+  webkit_web_view_send_message_to_page(
+      web_view_.get(), webkit_user_message_new(spec.name, owned.get()), nullptr,
+      nullptr, nullptr);
+}
+
+void BrowserImpl::CloseBrowser(bool force_close) {
+  CefRefPtr<BrowserImpl> keep(this);
+  if (finished_ || ready_to_close_)
+    return;
+  close_started_ = true;
+  if (force_close) {
+    ContinueClose();
+    return;
+  }
+  // Runs the page's unload handlers; "close" follows when the page agrees
+  // (at once when no web process runs).
+  webkit_web_view_try_close(web_view_.get());
+}
+
+bool BrowserImpl::TryCloseBrowser() {
+  if (finished_ || ready_to_close_)
+    return true;
+  if (!close_started_)
+    CloseBrowser(false);
+  return finished_;
+}
+
+void BrowserImpl::CloseNow() {
+  CefRefPtr<BrowserImpl> keep(this);
+  if (finished_)
+    return;
+  ready_to_close_ = true;
+  DestroyView();
+  Finish();
+}
+
+void BrowserImpl::ContinueClose() {
+  if (finished_ || ready_to_close_)
+    return;
+  ready_to_close_ = true;
+  CefRefPtr<CefLifeSpanHandler> handler =
+      client_ ? client_->GetLifeSpanHandler() : nullptr;
+  if (handler && handler->DoClose(this))
+    return;  // the client destroys the window itself; OnViewDestroy follows
+  DestroyView();
+}
+
+void BrowserImpl::DestroyView() {
+  // Destroying the window destroys the view inside; either way the view's
+  // "destroy" ends the browser.
+  if (own_window_ && !own_window_destroyed_) {
+    own_window_destroyed_ = true;
+    gtk_widget_destroy(own_window_.get());
+    return;
+  }
+  gtk_widget_destroy(GTK_WIDGET(web_view_.get()));
+}
+
+void BrowserImpl::Finish() {
+  if (finished_)
+    return;
+  finished_ = true;
+  // Disconnected, not deleted: a signal handler of theirs may be what
+  // closed the browser.
+  events_->Disconnect();
+  messages_->Disconnect();
+  close_signals_.clear();
+  frames_.Close();
+  // The client may have destroyed only the view; the window goes with it.
+  if (own_window_ && !own_window_destroyed_) {
+    own_window_destroyed_ = true;
+    gtk_widget_destroy(own_window_.get());
+  }
+  CefRefPtr<CefLifeSpanHandler> handler =
+      client_ ? client_->GetLifeSpanHandler() : nullptr;
+  if (handler)
+    handler->OnBeforeClose(this);
+  valid_.store(false);
+  UnregisterBrowser(id_);
+}
+
+// static
+void BrowserImpl::OnPageClose(WebKitWebView*, gpointer self) {
+  CefRefPtr<BrowserImpl> browser(static_cast<BrowserImpl*>(self));
+  browser->close_started_ = true;
+  browser->ContinueClose();
+}
+
+// static
+void BrowserImpl::OnViewDestroy(GtkWidget*, gpointer self) {
+  CefRefPtr<BrowserImpl> browser(static_cast<BrowserImpl*>(self));
+  browser->Finish();
+}
+
+// static
+gboolean BrowserImpl::OnWindowDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  CefRefPtr<BrowserImpl> browser(static_cast<BrowserImpl*>(self));
+  browser->CloseBrowser(false);
+  // The browser destroys the window itself once the close went through.
+  return TRUE;
+}
+
+// static
+void BrowserImpl::OnWindowDestroy(GtkWidget*, gpointer self) {
+  static_cast<BrowserImpl*>(self)->own_window_destroyed_ = true;
+}
+
+bool BrowserImpl::IsValid() {
+  return valid_.load();
+}
+
+CefRefPtr<CefBrowserHost> BrowserImpl::GetHost() {
+  return new BrowserHostImpl(this);
+}
+
+bool BrowserImpl::CanGoBack() {
+  return !finished_ && webkit_web_view_can_go_back(web_view_.get());
+}
+
+void BrowserImpl::GoBack() {
+  if (!finished_)
+    webkit_web_view_go_back(web_view_.get());
+}
+
+bool BrowserImpl::CanGoForward() {
+  return !finished_ && webkit_web_view_can_go_forward(web_view_.get());
+}
+
+void BrowserImpl::GoForward() {
+  if (!finished_)
+    webkit_web_view_go_forward(web_view_.get());
+}
+
+bool BrowserImpl::IsLoading() {
+  return !finished_ && webkit_web_view_is_loading(web_view_.get());
+}
+
+void BrowserImpl::Reload() {
+  if (!finished_)
+    webkit_web_view_reload(web_view_.get());
+}
+
+void BrowserImpl::ReloadIgnoreCache() {
+  if (!finished_)
+    webkit_web_view_reload_bypass_cache(web_view_.get());
+}
+
+void BrowserImpl::StopLoad() {
+  if (!finished_)
+    webkit_web_view_stop_loading(web_view_.get());
+}
+
+int BrowserImpl::GetIdentifier() {
+  return id_;
+}
+
+bool BrowserImpl::IsSame(CefRefPtr<CefBrowser> that) {
+  return that && that->GetIdentifier() == id_;
+}
+
+bool BrowserImpl::IsPopup() {
+  return false;
+}
+
+bool BrowserImpl::HasDocument() {
+  return frames_.HasDocument();
+}
+
+CefRefPtr<CefFrame> BrowserImpl::GetMainFrame() {
+  return frames_.Main().get();
+}
+
+CefRefPtr<CefFrame> BrowserImpl::GetFocusedFrame() {
+  return GetMainFrame();
+}
+
+CefRefPtr<CefFrame> BrowserImpl::GetFrameByIdentifier(
+    const CefString& identifier) {
+  const std::string text = identifier.ToString();
+  guint64 engine_id = 0;
+  if (!g_ascii_string_to_unsigned(text.c_str(), 10, 1, G_MAXUINT64, &engine_id,
+                                  nullptr)) {
+    return nullptr;
+  }
+  return frames_.Find(engine_id).get();
+}
+
+CefRefPtr<CefFrame> BrowserImpl::GetFrameByName(const CefString& name) {
+  return frames_.FindByName(name.ToString()).get();
+}
+
+size_t BrowserImpl::GetFrameCount() {
+  return frames_.All().size();
+}
+
+void BrowserImpl::GetFrameIdentifiers(IdentifierList& identifiers) {
+  identifiers.clear();
+  for (const CefRefPtr<FrameImpl>& frame : frames_.All())
+    identifiers.push_back(frame->GetIdentifier());
+}
+
+void BrowserImpl::GetFrameNames(std::vector<CefString>& names) {
+  names.clear();
+  for (const CefRefPtr<FrameImpl>& frame : frames_.All())
+    names.push_back(frame->GetName());
+}
+
+}  // namespace platform

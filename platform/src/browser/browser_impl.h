@@ -1,0 +1,118 @@
+// A browser: one WebKitWebView in a window of its own (or in the widget the
+// window layer gave), its frames and its close sequence.
+//
+// Close order: CloseBrowser asks the page (unless forced), then the client's
+// DoClose; when that returns false the browser destroys its view and its
+// own window. Whoever destroys the view, OnBeforeClose follows, the browser
+// becomes invalid and leaves the registry.
+//
+// Threading: UI thread, except GetIdentifier/IsValid.
+#ifndef PLATFORM_SRC_BROWSER_BROWSER_IMPL_H_
+#define PLATFORM_SRC_BROWSER_BROWSER_IMPL_H_
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "glib/g_ref_ptr.h"
+#include "glib/g_signal_connection.h"
+#include "include/cef_browser.h"
+#include "include/cef_client.h"
+#include "src/browser/frame_table.h"
+#include "src/ipc/ipc_messages.h"
+
+namespace platform {
+
+class WebViewEvents;
+class WebViewMessages;
+
+class BrowserImpl : public CefBrowser {
+ public:
+  // Makes the view and its window, lists the browser and tells the client;
+  // null outside CefInitialize..CefShutdown.
+  static CefRefPtr<BrowserImpl> Create(const CefWindowInfo& window_info,
+                                       CefRefPtr<CefClient> client,
+                                       const CefBrowserSettings& settings);
+  BrowserImpl(const BrowserImpl&) = delete;
+  BrowserImpl& operator=(const BrowserImpl&) = delete;
+
+  WebKitWebView* web_view() const { return web_view_.get(); }
+  CefRefPtr<CefClient> client() const { return client_; }
+  FrameTable& frames() { return frames_; }
+  // Sends |params| (floating or not) as message |spec| to the page's
+  // extension; dropped once the browser closed.
+  void SendToPage(const ipc::MessageSpec& spec, GVariant* params);
+
+  // CefBrowserHost's close calls.
+  void CloseBrowser(bool force_close);
+  bool TryCloseBrowser();
+  bool IsReadyToBeClosed() const { return ready_to_close_; }
+  // Closes at once without asking anyone but still telling the client
+  // (CefShutdown).
+  void CloseNow();
+
+  bool IsValid() override;
+  CefRefPtr<CefBrowserHost> GetHost() override;
+  bool CanGoBack() override;
+  void GoBack() override;
+  bool CanGoForward() override;
+  void GoForward() override;
+  bool IsLoading() override;
+  void Reload() override;
+  void ReloadIgnoreCache() override;
+  void StopLoad() override;
+  int GetIdentifier() override;
+  bool IsSame(CefRefPtr<CefBrowser> that) override;
+  bool IsPopup() override;
+  bool HasDocument() override;
+  CefRefPtr<CefFrame> GetMainFrame() override;
+  CefRefPtr<CefFrame> GetFocusedFrame() override;
+  CefRefPtr<CefFrame> GetFrameByIdentifier(
+      const CefString& identifier) override;
+  CefRefPtr<CefFrame> GetFrameByName(const CefString& name) override;
+  size_t GetFrameCount() override;
+  void GetFrameIdentifiers(IdentifierList& identifiers) override;
+  void GetFrameNames(std::vector<CefString>& names) override;
+
+ private:
+  BrowserImpl(int id, CefRefPtr<CefClient> client);
+  ~BrowserImpl() override;
+
+  void CreateView(const CefBrowserSettings& settings);
+  void PlaceView(const CefWindowInfo& window_info);
+  // The page agreed to close (or was not asked): DoClose decides the rest.
+  void ContinueClose();
+  void DestroyView();
+  void Finish();
+
+  static void OnPageClose(WebKitWebView* view, gpointer self);
+  static void OnViewDestroy(GtkWidget* view, gpointer self);
+  static gboolean OnWindowDelete(GtkWidget* window,
+                                 GdkEvent* event,
+                                 gpointer self);
+  static void OnWindowDestroy(GtkWidget* window, gpointer self);
+
+  const int id_;
+  const CefRefPtr<CefClient> client_;
+  std::atomic<bool> valid_{true};
+  GRefPtr<WebKitWebView> web_view_;
+  // The top-level window the browser made itself; null inside a parent.
+  GRefPtr<GtkWidget> own_window_;
+  bool own_window_destroyed_ = false;
+  FrameTable frames_;
+  std::unique_ptr<WebViewEvents> events_;
+  std::unique_ptr<WebViewMessages> messages_;
+  std::vector<GSignalConnection> close_signals_;
+  bool close_started_ = false;
+  bool ready_to_close_ = false;
+  bool finished_ = false;
+
+  IMPLEMENT_REFCOUNTING(BrowserImpl);
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_SRC_BROWSER_BROWSER_IMPL_H_

@@ -1,0 +1,291 @@
+#include "src/browser/web_view_events.h"
+
+#include <string>
+
+#include "include/cef_client.h"
+#include "src/browser/browser_impl.h"
+#include "src/browser/load_error_code.h"
+#include "src/browser/navigation_request.h"
+#include "src/scheme/scheme_setup.h"
+
+namespace platform {
+namespace {
+
+cef_transition_type_t TransitionOf(WebKitNavigationType type) {
+  switch (type) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+      return TT_LINK;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      return TT_FORM_SUBMIT;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+      return TT_RELOAD;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+    case WEBKIT_NAVIGATION_TYPE_OTHER:
+      break;
+  }
+  return TT_EXPLICIT;
+}
+
+cef_termination_status_t StatusOf(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return TS_PROCESS_CRASHED;
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return TS_PROCESS_OOM;
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return TS_PROCESS_WAS_KILLED;
+  }
+  return TS_ABNORMAL_TERMINATION;
+}
+
+const char* DescribeTermination(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return "the web process crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "the web process exceeded its memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return "the web process was terminated";
+  }
+  return "the web process ended";
+}
+
+bool IsCertificateError(const GError* error) {
+  return error && error->domain == G_TLS_ERROR;
+}
+
+}  // namespace
+
+WebViewEvents::WebViewEvents(BrowserImpl* browser) : browser_(browser) {
+  Connect("load-changed", G_CALLBACK(&WebViewEvents::OnLoadChanged));
+  Connect("load-failed", G_CALLBACK(&WebViewEvents::OnLoadFailed));
+  Connect("load-failed-with-tls-errors",
+          G_CALLBACK(&WebViewEvents::OnLoadFailedWithTlsErrors));
+  Connect("notify::uri", G_CALLBACK(&WebViewEvents::OnUriChanged));
+  Connect("notify::title", G_CALLBACK(&WebViewEvents::OnTitleChanged));
+  Connect("decide-policy", G_CALLBACK(&WebViewEvents::OnDecidePolicy));
+  Connect("web-process-terminated",
+          G_CALLBACK(&WebViewEvents::OnWebProcessTerminated));
+}
+
+WebViewEvents::~WebViewEvents() = default;
+
+void WebViewEvents::Connect(const char* signal, GCallback callback) {
+  connections_.push_back(
+      GSignalConnection::Connect(browser_->web_view(), signal, callback, this));
+}
+
+void WebViewEvents::NotifyLoadingState(bool is_loading) {
+  CefRefPtr<CefClient> client = browser_->client();
+  CefRefPtr<CefLoadHandler> handler =
+      client ? client->GetLoadHandler() : nullptr;
+  if (handler) {
+    handler->OnLoadingStateChange(browser_, is_loading, browser_->CanGoBack(),
+                                  browser_->CanGoForward());
+  }
+}
+
+int WebViewEvents::MainResourceStatus() const {
+  WebKitWebResource* resource =
+      webkit_web_view_get_main_resource(browser_->web_view());
+  WebKitURIResponse* response =
+      resource ? webkit_web_resource_get_response(resource) : nullptr;
+  return response
+             ? static_cast<int>(webkit_uri_response_get_status_code(response))
+             : 0;
+}
+
+void WebViewEvents::LoadChanged(WebKitLoadEvent event) {
+  CefRefPtr<CefClient> client = browser_->client();
+  CefRefPtr<CefLoadHandler> handler =
+      client ? client->GetLoadHandler() : nullptr;
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      committed_ = false;
+      certificate_error_reported_ = false;
+      NotifyLoadingState(true);
+      return;
+    case WEBKIT_LOAD_REDIRECTED:
+      return;
+    case WEBKIT_LOAD_COMMITTED:
+      committed_ = true;
+      if (handler)
+        handler->OnLoadStart(browser_, browser_->GetMainFrame(), transition_);
+      return;
+    case WEBKIT_LOAD_FINISHED: {
+      const bool committed = committed_;
+      committed_ = false;
+      transition_ = TT_EXPLICIT;
+      // A load that failed before it committed has no end, only its error.
+      if (committed && handler)
+        handler->OnLoadEnd(browser_, browser_->GetMainFrame(),
+                           MainResourceStatus());
+      // The client may have closed the browser meanwhile.
+      if (browser_->IsValid())
+        NotifyLoadingState(false);
+      return;
+    }
+  }
+}
+
+void WebViewEvents::LoadFailed(const char* uri, const GError* error) {
+  if (certificate_error_reported_ && IsCertificateError(error))
+    return;
+  const cef_errorcode_t code = LoadErrorCode(error);
+  if (code == ERR_NONE)
+    return;
+  CefRefPtr<CefClient> client = browser_->client();
+  CefRefPtr<CefLoadHandler> handler =
+      client ? client->GetLoadHandler() : nullptr;
+  if (!handler)
+    return;
+  handler->OnLoadError(browser_, browser_->GetMainFrame(), code,
+                       error && error->message ? error->message : "",
+                       ToDisplayUrl(uri ? uri : ""));
+}
+
+void WebViewEvents::LoadFailedWithTlsErrors(const char* uri,
+                                            GTlsCertificateFlags errors) {
+  certificate_error_reported_ = true;
+  CefRefPtr<CefClient> client = browser_->client();
+  CefRefPtr<CefLoadHandler> handler =
+      client ? client->GetLoadHandler() : nullptr;
+  if (!handler)
+    return;
+  handler->OnLoadError(
+      browser_, browser_->GetMainFrame(), CertificateErrorCode(errors),
+      "the server's certificate is not trusted", ToDisplayUrl(uri ? uri : ""));
+}
+
+void WebViewEvents::AddressChanged() {
+  const char* uri = webkit_web_view_get_uri(browser_->web_view());
+  CefRefPtr<CefClient> client = browser_->client();
+  CefRefPtr<CefDisplayHandler> handler =
+      client ? client->GetDisplayHandler() : nullptr;
+  if (uri && handler)
+    handler->OnAddressChange(browser_, browser_->GetMainFrame(),
+                             ToDisplayUrl(uri));
+}
+
+void WebViewEvents::TitleChanged() {
+  const char* title = webkit_web_view_get_title(browser_->web_view());
+  CefRefPtr<CefClient> client = browser_->client();
+  CefRefPtr<CefDisplayHandler> handler =
+      client ? client->GetDisplayHandler() : nullptr;
+  // The engine clears the title when a navigation starts; only real titles
+  // are news.
+  if (title && *title && handler)
+    handler->OnTitleChange(browser_, title);
+}
+
+bool WebViewEvents::DecideNavigation(WebKitNavigationPolicyDecision* decision) {
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(decision);
+  if (!action)
+    return false;
+  transition_ =
+      TransitionOf(webkit_navigation_action_get_navigation_type(action));
+  CefRefPtr<CefClient> client = browser_->client();
+  CefRefPtr<CefRequestHandler> handler =
+      client ? client->GetRequestHandler() : nullptr;
+  if (!handler)
+    return false;
+  // The engine does not tell which frame navigates (sub-frame navigations
+  // come here too), so the main frame is named.
+  CefRefPtr<CefRequest> request = NavigationRequest(
+      webkit_navigation_action_get_request(action), transition_);
+  const bool cancel =
+      handler->OnBeforeBrowse(browser_, browser_->GetMainFrame(), request,
+                              webkit_navigation_action_is_user_gesture(action),
+                              webkit_navigation_action_is_redirect(action));
+  if (!cancel)
+    return false;
+  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+  return true;
+}
+
+void WebViewEvents::ProcessTerminated(
+    WebKitWebProcessTerminationReason reason) {
+  browser_->frames().OnProcessGone();
+  committed_ = false;
+  CefRefPtr<CefClient> client = browser_->client();
+  CefRefPtr<CefRequestHandler> handler =
+      client ? client->GetRequestHandler() : nullptr;
+  if (handler) {
+    handler->OnRenderProcessTerminated(browser_, StatusOf(reason),
+                                       static_cast<int>(reason),
+                                       DescribeTermination(reason));
+  }
+}
+
+// static
+void WebViewEvents::OnLoadChanged(WebKitWebView*,
+                                  WebKitLoadEvent event,
+                                  gpointer self) {
+  auto* events = static_cast<WebViewEvents*>(self);
+  CefRefPtr<BrowserImpl> keep(events->browser_);
+  events->LoadChanged(event);
+}
+
+// static
+gboolean WebViewEvents::OnLoadFailed(WebKitWebView*,
+                                     WebKitLoadEvent,
+                                     gchar* uri,
+                                     GError* error,
+                                     gpointer self) {
+  auto* events = static_cast<WebViewEvents*>(self);
+  CefRefPtr<BrowserImpl> keep(events->browser_);
+  events->LoadFailed(uri, error);
+  return FALSE;  // the engine shows its error page
+}
+
+// static
+gboolean WebViewEvents::OnLoadFailedWithTlsErrors(WebKitWebView*,
+                                                  gchar* uri,
+                                                  GTlsCertificate*,
+                                                  GTlsCertificateFlags errors,
+                                                  gpointer self) {
+  auto* events = static_cast<WebViewEvents*>(self);
+  CefRefPtr<BrowserImpl> keep(events->browser_);
+  events->LoadFailedWithTlsErrors(uri, errors);
+  return FALSE;  // "load-failed" follows; LoadFailed skips it
+}
+
+// static
+void WebViewEvents::OnUriChanged(GObject*, GParamSpec*, gpointer self) {
+  auto* events = static_cast<WebViewEvents*>(self);
+  CefRefPtr<BrowserImpl> keep(events->browser_);
+  events->AddressChanged();
+}
+
+// static
+void WebViewEvents::OnTitleChanged(GObject*, GParamSpec*, gpointer self) {
+  auto* events = static_cast<WebViewEvents*>(self);
+  CefRefPtr<BrowserImpl> keep(events->browser_);
+  events->TitleChanged();
+}
+
+// static
+gboolean WebViewEvents::OnDecidePolicy(WebKitWebView*,
+                                       WebKitPolicyDecision* decision,
+                                       WebKitPolicyDecisionType type,
+                                       gpointer self) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+    return FALSE;
+  auto* events = static_cast<WebViewEvents*>(self);
+  CefRefPtr<BrowserImpl> keep(events->browser_);
+  return events->DecideNavigation(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+}
+
+// static
+void WebViewEvents::OnWebProcessTerminated(
+    WebKitWebView*,
+    WebKitWebProcessTerminationReason reason,
+    gpointer self) {
+  auto* events = static_cast<WebViewEvents*>(self);
+  CefRefPtr<BrowserImpl> keep(events->browser_);
+  events->ProcessTerminated(reason);
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+// Turns a browser's WebKitWebView signals into calls of its client's
+// handlers: load, display, navigation and web-process events.
+//
+// Threading: UI thread; the handlers are called there, from the signals.
+#ifndef PLATFORM_SRC_BROWSER_WEB_VIEW_EVENTS_H_
+#define PLATFORM_SRC_BROWSER_WEB_VIEW_EVENTS_H_
+
+#include <webkit2/webkit2.h>
+
+#include <vector>
+
+#include "glib/g_signal_connection.h"
+#include "include/cef_request.h"
+
+namespace platform {
+
+class BrowserImpl;
+
+class WebViewEvents {
+ public:
+  // |browser| owns this object and outlives it.
+  explicit WebViewEvents(BrowserImpl* browser);
+  WebViewEvents(const WebViewEvents&) = delete;
+  WebViewEvents& operator=(const WebViewEvents&) = delete;
+  ~WebViewEvents();
+
+  void Disconnect() { connections_.clear(); }
+
+ private:
+  void Connect(const char* signal, GCallback callback);
+
+  void LoadChanged(WebKitLoadEvent event);
+  void LoadFailed(const char* uri, const GError* error);
+  void LoadFailedWithTlsErrors(const char* uri, GTlsCertificateFlags errors);
+  void AddressChanged();
+  void TitleChanged();
+  bool DecideNavigation(WebKitNavigationPolicyDecision* decision);
+  void ProcessTerminated(WebKitWebProcessTerminationReason reason);
+  void NotifyLoadingState(bool is_loading);
+  int MainResourceStatus() const;
+
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer);
+  static gboolean OnLoadFailed(WebKitWebView*,
+                               WebKitLoadEvent,
+                               gchar* uri,
+                               GError* error,
+                               gpointer);
+  static gboolean OnLoadFailedWithTlsErrors(WebKitWebView*,
+                                            gchar* uri,
+                                            GTlsCertificate*,
+                                            GTlsCertificateFlags errors,
+                                            gpointer);
+  static void OnUriChanged(GObject*, GParamSpec*, gpointer);
+  static void OnTitleChanged(GObject*, GParamSpec*, gpointer);
+  static gboolean OnDecidePolicy(WebKitWebView*,
+                                 WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type,
+                                 gpointer);
+  static void OnWebProcessTerminated(WebKitWebView*,
+                                     WebKitWebProcessTerminationReason reason,
+                                     gpointer);
+
+  BrowserImpl* const browser_;
+  std::vector<GSignalConnection> connections_;
+  // State of the main frame's current load.
+  bool committed_ = false;
+  bool certificate_error_reported_ = false;
+  cef_transition_type_t transition_ = TT_EXPLICIT;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_SRC_BROWSER_WEB_VIEW_EVENTS_H_

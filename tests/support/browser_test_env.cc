@@ -1,0 +1,154 @@
+#include "tests/support/browser_test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "include/base/cef_bind.h"
+#include "include/cef_app.h"
+#include "include/cef_task.h"
+#include "include/cef_testing.h"
+#include "tests/support/temp_home.h"
+
+namespace test_support {
+namespace {
+
+// Switches the extension's test probe on in every web process.
+class TestApp : public CefApp, public CefBrowserProcessHandler {
+ public:
+  CefRefPtr<CefBrowserProcessHandler> GetBrowserProcessHandler() override {
+    return this;
+  }
+  void OnBeforeChildProcessLaunch(
+      CefRefPtr<CefCommandLine> command_line) override {
+    command_line->AppendSwitch("solvenda-test-probe");
+  }
+
+ private:
+  IMPLEMENT_REFCOUNTING(TestApp);
+};
+
+// Shuts the layer down after the last test; added once the layer runs.
+class ShutdownEnvironment : public testing::Environment {
+ public:
+  void TearDown() override { CefShutdown(); }
+};
+
+enum class LayerState { kNotStarted, kRunning, kFailed };
+LayerState g_state = LayerState::kNotStarted;
+
+}  // namespace
+
+FakeResponse Html(const std::string& body, int status) {
+  FakeResponse response;
+  response.status = status;
+  response.body = body;
+  response.content_type = "text/html";
+  // The engine keeps idle connections open, and the server's shutdown
+  // would wait for them.
+  response.headers.emplace("Connection", "close");
+  return response;
+}
+
+std::string BrowserCachePath() {
+  const char* cache_home = std::getenv("XDG_CACHE_HOME");
+  const std::string base = cache_home && *cache_home
+                               ? cache_home
+                               : TempHome::Get()->path() + "/.cache";
+  return base + "/solvenda-browser-tests";
+}
+
+bool EnsureBrowserLayer() {
+  if (g_state != LayerState::kNotStarted)
+    return g_state == LayerState::kRunning;
+  static char program[] = "browser_tests";
+  static char* argv[] = {program, nullptr};
+  CefMainArgs args;
+  args.argc = 1;
+  args.argv = argv;
+  CefSettings settings;
+  settings.cache_path = BrowserCachePath();
+  settings.root_cache_path = BrowserCachePath();
+  const bool started = CefInitialize(args, settings, new TestApp(), nullptr);
+  g_state = started ? LayerState::kRunning : LayerState::kFailed;
+  if (started)
+    testing::AddGlobalTestEnvironment(new ShutdownEnvironment());
+  return started;
+}
+
+bool RunUntil(std::function<bool()> condition, int timeout_ms) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  int spins = 0;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    CefDoMessageLoopWork();
+    // Idle now and then, so that the web and network processes get the
+    // CPU instead of a busy loop.
+    if (++spins % 32 == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+CefRefPtr<CefBrowser> CreateTestBrowser(const std::string& url,
+                                        CefRefPtr<TestClient> client,
+                                        bool hidden) {
+  if (!EnsureBrowserLayer())
+    return nullptr;
+  CefWindowInfo window_info;
+  window_info.width = 640;
+  window_info.height = 480;
+  window_info.hidden = hidden;
+  return CefBrowserHost::CreateBrowserSync(
+      window_info, client, url, CefBrowserSettings(), nullptr, nullptr);
+}
+
+bool CloseTestBrowser(CefRefPtr<CefBrowser> browser,
+                      CefRefPtr<TestClient> client) {
+  if (!browser)
+    return false;
+  if (browser->IsValid())
+    browser->GetHost()->CloseBrowser(true);
+  return RunUntil([client] { return client->closed(); });
+}
+
+std::optional<std::string> EvaluateInMainFrame(CefRefPtr<CefBrowser> browser,
+                                               const std::string& script) {
+  bool done = false;
+  bool ok = false;
+  std::string result;
+  CefEvaluateInMainFrameForTesting(
+      browser, script,
+      base::BindOnce(
+          [](bool* done, bool* ok, std::string* result, bool success,
+             const CefString& json) {
+            *done = true;
+            *ok = success;
+            *result = json.ToString();
+          },
+          &done, &ok, &result));
+  if (!RunUntil([&done] { return done; }) || !ok)
+    return std::nullopt;
+  return result;
+}
+
+bool WaitForScript(CefRefPtr<CefBrowser> browser,
+                   const std::string& expression,
+                   int timeout_ms) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::optional<std::string> value =
+        EvaluateInMainFrame(browser, "!!(" + expression + ")");
+    if (value == "true")
+      return true;
+    RunUntil([] { return false; }, 20);
+  }
+  return false;
+}
+
+}  // namespace test_support
