@@ -51,7 +51,7 @@ SoupSameSitePolicy ToSameSitePolicy(cef_cookie_same_site_t same_site) {
     case CEF_COOKIE_SAME_SITE_UNSPECIFIED:
       break;
   }
-  // The engine treats an unspecified policy as Lax.
+  // The engine treats a cookie without a policy as Lax.
   return SOUP_SAME_SITE_POLICY_LAX;
 }
 
