@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "include/cef_base_ref_counted.h"
+#include "include/cef_file_dialog_runner.h"
 #include "include/cef_frame.h"
+#include "include/cef_navigation_entry.h"
 #include "include/cef_ref_ptr.h"
 #include "include/cef_string.h"
+#include "include/cef_types_geometry.h"
 
 class CefBrowserHost;
 class CefClient;
@@ -92,6 +95,34 @@ class CefBrowserHost : public virtual CefBaseRefCounted {
   virtual void* GetWindowHandle() = 0;
   virtual double GetZoomLevel() = 0;
   virtual void SetZoomLevel(double zoom_level) = 0;
+  // Shows a file chooser modal to the browser's window, as
+  // CefFileDialogRunner::RunFileDialog does; |callback| gets the answer.
+  virtual void RunFileDialog(cef_file_dialog_mode_t mode,
+                             const CefString& title,
+                             const CefString& default_file_path,
+                             const std::vector<CefString>& accept_filters,
+                             CefRefPtr<CefRunFileDialogCallback> callback) = 0;
+  // Downloads |url| through the client's download handler, as a link to a
+  // file would.
+  virtual void StartDownload(const CefString& url) = 0;
+  // Opens the engine's inspector for this browser in a window of its own
+  // (|windowInfo|, |client| and |settings| are accepted for the shape of
+  // the call; the inspector makes its window itself). A point with a
+  // positive coordinate inspects the element there, as far as the engine
+  // can.
+  virtual void ShowDevTools(const CefWindowInfo& windowInfo,
+                            CefRefPtr<CefClient> client,
+                            const CefBrowserSettings& settings,
+                            const CefPoint& inspect_element_at) = 0;
+  virtual void CloseDevTools() = 0;
+  virtual bool HasDevTools() = 0;
+  // The entry of the page on screen; null before the first commit.
+  virtual CefRefPtr<CefNavigationEntry> GetVisibleNavigationEntry() = 0;
+  // This layer's own switch for network emulation: while |offline|, every
+  // request of this browser's pages that would go to the network (http,
+  // https; internal "http://tests/" pages still load) fails, as without a
+  // connection. It holds across navigations until switched back.
+  virtual void SetOfflineMode(bool offline) = 0;
 };
 
 #endif  // PLATFORM_INCLUDE_CEF_BROWSER_H_

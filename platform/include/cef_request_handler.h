@@ -6,10 +6,14 @@
 
 #include "include/cef_base_ref_counted.h"
 #include "include/cef_browser.h"
+#include "include/cef_callback.h"
 #include "include/cef_frame.h"
+#include "include/cef_popup_features.h"
 #include "include/cef_ref_ptr.h"
 #include "include/cef_request.h"
 #include "include/cef_resource_request_handler.h"
+#include "include/cef_ssl_info.h"
+#include "include/cef_urlrequest_types.h"
 
 enum cef_termination_status_t {
   TS_ABNORMAL_TERMINATION,
@@ -42,6 +46,31 @@ class CefRequestHandler : public virtual CefBaseRefCounted {
       bool& disable_default_handling) {
     return nullptr;
   }
+  // A click asks to open |target_url| elsewhere (a middle click, or a click
+  // with Ctrl or Shift held). True cancels the navigation; false lets the
+  // link open in this browser.
+  virtual bool OnOpenURLFromTab(
+      CefRefPtr<CefBrowser> browser,
+      CefRefPtr<CefFrame> frame,
+      const CefString& target_url,
+      cef_window_open_disposition_t target_disposition,
+      bool user_gesture) {
+    return false;
+  }
+  // The server's certificate of a main-frame load failed verification.
+  // True when the handler answers through |callback|: Continue trusts the
+  // certificate for that host for the rest of the session and loads the
+  // page again; Cancel leaves the load failed. False fails it at once.
+  // Either way a failed load reports OnLoadError with |cert_error|.
+  virtual bool OnCertificateError(CefRefPtr<CefBrowser> browser,
+                                  cef_errorcode_t cert_error,
+                                  const CefString& request_url,
+                                  CefRefPtr<CefSSLInfo> ssl_info,
+                                  CefRefPtr<CefCallback> callback) {
+    return false;
+  }
+  // The main frame has a new document (before its scripts run).
+  virtual void OnDocumentAvailableInMainFrame(CefRefPtr<CefBrowser> browser) {}
   virtual void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
                                          cef_termination_status_t status,
                                          int error_code,

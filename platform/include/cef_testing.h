@@ -5,6 +5,7 @@
 #ifndef PLATFORM_INCLUDE_CEF_TESTING_H_
 #define PLATFORM_INCLUDE_CEF_TESTING_H_
 
+#include <functional>
 #include <vector>
 
 #include "include/base/cef_callback.h"
@@ -31,5 +32,77 @@ void CefTerminateWebProcessForTesting(CefRefPtr<CefBrowser> browser);
 // Destroys the top-level window around the browser's view, as a window
 // layer does once DoClose left the window to it.
 void CefDestroyTopLevelWindowForTesting(CefRefPtr<CefBrowser> browser);
+
+// How many web views the layer made are not finalized yet. A closed
+// browser's view goes once the engine lets go of it, so a test pumps the UI
+// loop until the count settles.
+int CefLiveWebViewCountForTesting();
+
+// A file chooser as the user would see it, for a test to check and answer.
+struct CefFileDialogFilterForTesting {
+  CefString name;
+  std::vector<CefString> patterns;
+  std::vector<CefString> mime_types;
+};
+
+struct CefFileDialogForTesting {
+  // The platform's real chooser: a shown GtkFileChooserDialog.
+  bool is_file_chooser_dialog = false;
+  bool visible = false;
+  bool modal = false;
+  // The window it is modal to (a GtkWindow*), or null.
+  void* transient_for = nullptr;
+  CefString title;
+  cef_file_dialog_mode_t mode = FILE_DIALOG_OPEN;
+  CefString current_folder;
+  // The proposed file name (save mode).
+  CefString current_name;
+  std::vector<CefFileDialogFilterForTesting> filters;
+};
+
+// Answers the next file chooser that shows, once: |answer| sees it and
+// returns the absolute paths to choose (one file or folder, several for
+// FILE_DIALOG_OPEN_MULTIPLE, the file to write for FILE_DIALOG_SAVE).
+// They are chosen in the dialog itself and accepted as a user would;
+// an empty list cancels the dialog.
+void CefAnswerNextFileDialogForTesting(
+    std::function<std::vector<CefString>(const CefFileDialogForTesting&)>
+        answer);
+
+// The top-level window around the browser's view (a GtkWindow*).
+void* CefGetTopLevelWindowForTesting(CefRefPtr<CefBrowser> browser);
+
+// Presses and releases mouse |button| (1 left, 3 right) at |x|, |y| of the
+// view, as the window system would deliver it. The view's window must be
+// shown. False when it cannot be delivered.
+bool CefSendMouseClickForTesting(CefRefPtr<CefBrowser> browser,
+                                 int x,
+                                 int y,
+                                 int button);
+
+// Whether the browser's context menu is on screen.
+bool CefIsContextMenuShownForTesting(CefRefPtr<CefBrowser> browser);
+
+// Chooses the item labelled |label| of the context menu on screen, as a
+// click on it would. False when no such item shows.
+bool CefActivateContextMenuItemForTesting(CefRefPtr<CefBrowser> browser,
+                                          const CefString& label);
+
+// Like CefSendMouseClickForTesting (|button| 2 is the middle one), with
+// Ctrl and Shift held as asked.
+bool CefSendModifiedMouseClickForTesting(CefRefPtr<CefBrowser> browser,
+                                         int x,
+                                         int y,
+                                         int button,
+                                         bool control,
+                                         bool shift);
+
+// Lets the browser's pages capture media from the engine's fake camera and
+// microphone (getUserMedia), so that permission requests can be tested.
+void CefEnableMockCaptureDevicesForTesting(CefRefPtr<CefBrowser> browser);
+
+// Whether the browser's view is the focus widget of its window (whether or
+// not that window is the active one).
+bool CefIsBrowserViewFocusedForTesting(CefRefPtr<CefBrowser> browser);
 
 #endif  // PLATFORM_INCLUDE_CEF_TESTING_H_

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ipc/ipc_messages.h"
+#include "ipc/network_url.h"
 #include "web_extension/core/request_rewriter.h"
 #include "web_extension/frame_name_reader.h"
 #include "web_extension/script_util.h"
@@ -109,7 +110,10 @@ gboolean PageAgent::OnSendRequest(WebKitWebPage*,
   std::optional<std::string> rewritten = self->services_.rewriter->Rewrite(uri);
   if (rewritten)
     webkit_uri_request_set_uri(request, rewritten->c_str());
-  return FALSE;  // TRUE would cancel the request.
+  // TRUE cancels the request.
+  return self->offline_ && ipc::IsNetworkUrl(rewritten ? *rewritten : uri)
+             ? TRUE
+             : FALSE;
 }
 
 // static
@@ -130,7 +134,17 @@ gboolean PageAgent::OnUserMessage(WebKitWebPage*,
     self->DeliverProcessMessage(parameters);
     return TRUE;
   }
+  if (IsMessage(message, ipc::kPageSetOffline, parameters)) {
+    self->SetOffline(parameters);
+    return TRUE;
+  }
   return FALSE;
+}
+
+void PageAgent::SetOffline(GVariant* parameters) {
+  gboolean offline = FALSE;
+  g_variant_get(parameters, ipc::kPageSetOffline.type, &offline);
+  offline_ = offline;
 }
 
 void PageAgent::OnFrameDestroyed(guint64 frame_id) {

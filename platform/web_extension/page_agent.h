@@ -71,6 +71,7 @@ class PageAgent {
   void ExecuteJavaScript(GVariant* parameters);
   void LoadUrl(GVariant* parameters);
   void DeliverProcessMessage(GVariant* parameters);
+  void SetOffline(GVariant* parameters);
   // The frame's context in the page's own script world; null when unknown.
   GRefPtr<JSCContext> MainWorldContext(guint64 frame_id) const;
 
@@ -83,6 +84,8 @@ class PageAgent {
   FrameRegistry frames_;
   GSignalConnection send_request_;
   GSignalConnection user_message_;
+  // While set, requests to the network are cancelled (ipc::kPageSetOffline).
+  bool offline_ = false;
 };
 
 }  // namespace web_extension

@@ -98,9 +98,10 @@ TEST_F(MessageCodecTest, ValuesThatCannotTravelAreRefused) {
     EXPECT_EQ(Encode(script), "null") << script;
 
   // Exactly at the limit still travels.
-  EXPECT_NE(Encode("(function() { let a = []; for (let i = 0; i < 64; ++i)"
-                   " a = [a]; return a; })()"),
-            "null");
+  const std::string at_limit =
+      "(function() { let a = []; for (let i = 0; i < " +
+      std::to_string(kMaxDepth) + "; ++i) a = [a]; return a; })()";
+  EXPECT_NE(Encode(at_limit.c_str()), "null");
 }
 
 TEST_F(MessageCodecTest, ArrayToVariantListNeedsAnArray) {

@@ -8,6 +8,7 @@
 
 #include "include/base/cef_bind.h"
 #include "include/cef_app.h"
+#include "include/cef_scheme.h"
 #include "include/cef_task.h"
 #include "include/cef_testing.h"
 #include "tests/support/temp_home.h"
@@ -15,9 +16,17 @@
 namespace test_support {
 namespace {
 
-// Switches the extension's test probe on in every web process.
+// Switches the extension's test probe on in every web process and
+// registers the custom scheme the scheme tests serve.
 class TestApp : public CefApp, public CefBrowserProcessHandler {
  public:
+  void OnRegisterCustomSchemes(
+      CefRawPtr<CefSchemeRegistrar> registrar) override {
+    registrar->AddCustomScheme("local", CEF_SCHEME_OPTION_STANDARD |
+                                            CEF_SCHEME_OPTION_SECURE |
+                                            CEF_SCHEME_OPTION_CORS_ENABLED |
+                                            CEF_SCHEME_OPTION_FETCH_ENABLED);
+  }
   CefRefPtr<CefBrowserProcessHandler> GetBrowserProcessHandler() override {
     return this;
   }

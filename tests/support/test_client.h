@@ -61,6 +61,11 @@ class TestClient : public CefClient,
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
   CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
   CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
+  // The audio handler the browser gets; none unless a test sets one.
+  CefRefPtr<CefAudioHandler> audio_handler;
+  CefRefPtr<CefAudioHandler> GetAudioHandler() override {
+    return audio_handler;
+  }
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
                                 CefRefPtr<CefFrame> frame,
                                 CefProcessId source_process,

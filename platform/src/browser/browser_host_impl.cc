@@ -4,7 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "src/browser/browser_features.h"
 #include "src/browser/browser_impl.h"
+#include "src/browser/navigation_entry_impl.h"
+#include "src/dialogs/file_dialog_runner_impl.h"
 #include "src/scheme/scheme_setup.h"
 
 namespace platform {
@@ -41,12 +44,12 @@ CefRefPtr<CefClient> BrowserHostImpl::GetClient() {
 }
 
 int BrowserHostImpl::GetOpenerIdentifier() {
-  return 0;
+  return browser_->opener_id();
 }
 
 void BrowserHostImpl::SetFocus(bool focus) {
   if (focus && browser_->IsValid())
-    gtk_widget_grab_focus(GTK_WIDGET(browser_->web_view()));
+    browser_->features()->focus().RequestFocus(FOCUS_SOURCE_SYSTEM);
 }
 
 void* BrowserHostImpl::GetWindowHandle() {
@@ -54,6 +57,8 @@ void* BrowserHostImpl::GetWindowHandle() {
 }
 
 double BrowserHostImpl::GetZoomLevel() {
+  if (!browser_->IsValid())
+    return 0.0;
   const double factor = webkit_web_view_get_zoom_level(browser_->web_view());
   return factor > 0 ? std::log(factor) / std::log(kZoomStep) : 0.0;
 }
@@ -63,6 +68,55 @@ void BrowserHostImpl::SetZoomLevel(double zoom_level) {
     return;
   webkit_web_view_set_zoom_level(browser_->web_view(),
                                  std::pow(kZoomStep, zoom_level));
+}
+
+void BrowserHostImpl::RunFileDialog(
+    cef_file_dialog_mode_t mode,
+    const CefString& title,
+    const CefString& default_file_path,
+    const std::vector<CefString>& accept_filters,
+    CefRefPtr<CefRunFileDialogCallback> callback) {
+  void* parent =
+      browser_->IsValid() ? GTK_WIDGET(browser_->web_view()) : nullptr;
+  RunFileDialogFor(parent, mode, title, default_file_path, accept_filters,
+                   std::move(callback));
+}
+
+void BrowserHostImpl::StartDownload(const CefString& url) {
+  if (!browser_->IsValid())
+    return;
+  // The download reaches the client through "download-started".
+  GRefPtr<WebKitDownload> download =
+      GRefPtr<WebKitDownload>::Adopt(webkit_web_view_download_uri(
+          browser_->web_view(), ToInternalUrl(url.ToString()).c_str()));
+}
+
+void BrowserHostImpl::ShowDevTools(const CefWindowInfo&,
+                                   CefRefPtr<CefClient>,
+                                   const CefBrowserSettings&,
+                                   const CefPoint&) {
+  if (browser_->IsValid())
+    browser_->features()->dev_tools().Show();
+}
+
+void BrowserHostImpl::CloseDevTools() {
+  if (browser_->IsValid())
+    browser_->features()->dev_tools().Close();
+}
+
+bool BrowserHostImpl::HasDevTools() {
+  return browser_->IsValid() && browser_->features()->dev_tools().IsOpen();
+}
+
+CefRefPtr<CefNavigationEntry> BrowserHostImpl::GetVisibleNavigationEntry() {
+  if (!browser_->IsValid())
+    return nullptr;
+  return NavigationEntryImpl::ForVisiblePage(browser_->web_view()).get();
+}
+
+void BrowserHostImpl::SetOfflineMode(bool offline) {
+  if (browser_->IsValid())
+    browser_->features()->offline().Set(offline);
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #ifndef PLATFORM_SRC_BROWSER_BROWSER_HOST_IMPL_H_
 #define PLATFORM_SRC_BROWSER_BROWSER_HOST_IMPL_H_
 
+#include <vector>
+
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 
@@ -28,6 +30,20 @@ class BrowserHostImpl : public CefBrowserHost {
   void* GetWindowHandle() override;
   double GetZoomLevel() override;
   void SetZoomLevel(double zoom_level) override;
+  void RunFileDialog(cef_file_dialog_mode_t mode,
+                     const CefString& title,
+                     const CefString& default_file_path,
+                     const std::vector<CefString>& accept_filters,
+                     CefRefPtr<CefRunFileDialogCallback> callback) override;
+  void StartDownload(const CefString& url) override;
+  void ShowDevTools(const CefWindowInfo& windowInfo,
+                    CefRefPtr<CefClient> client,
+                    const CefBrowserSettings& settings,
+                    const CefPoint& inspect_element_at) override;
+  void CloseDevTools() override;
+  bool HasDevTools() override;
+  CefRefPtr<CefNavigationEntry> GetVisibleNavigationEntry() override;
+  void SetOfflineMode(bool offline) override;
 
  private:
   ~BrowserHostImpl() override;

@@ -4,8 +4,12 @@
 #include <utility>
 
 #include "include/cef_command_line.h"
+#include "src/browser/audio_events.h"
+#include "src/browser/browser_features.h"
 #include "src/browser/browser_host_impl.h"
 #include "src/browser/browser_registry.h"
+#include "src/browser/dialog_events.h"
+#include "src/browser/live_web_view_counter.h"
 #include "src/browser/view_settings.h"
 #include "src/browser/web_context.h"
 #include "src/browser/web_view_events.h"
@@ -16,15 +20,20 @@ namespace platform {
 // static
 CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& window_info,
                                            CefRefPtr<CefClient> client,
-                                           const CefBrowserSettings& settings) {
+                                           const CefBrowserSettings& settings,
+                                           CefRefPtr<BrowserImpl> opener) {
   if (!WebContext::Get())
     return nullptr;
   CefRefPtr<BrowserImpl> browser =
       new BrowserImpl(NextBrowserIdentifier(), std::move(client));
-  browser->CreateView(settings);
+  browser->CreateView(settings, opener.get());
   browser->PlaceView(window_info);
+  // First, so that its handlers are asked before the load events report.
+  browser->features_ = std::make_unique<BrowserFeatures>(browser.get());
   browser->events_ = std::make_unique<WebViewEvents>(browser.get());
   browser->messages_ = std::make_unique<WebViewMessages>(browser.get());
+  browser->dialog_events_ = std::make_unique<DialogEvents>(browser.get());
+  browser->audio_events_ = std::make_unique<AudioEvents>(browser.get());
   RegisterBrowser(browser);
   return browser;
 }
@@ -34,15 +43,24 @@ BrowserImpl::BrowserImpl(int id, CefRefPtr<CefClient> client)
 
 BrowserImpl::~BrowserImpl() = default;
 
-void BrowserImpl::CreateView(const CefBrowserSettings& settings) {
+void BrowserImpl::CreateView(const CefBrowserSettings& settings,
+                             BrowserImpl* opener) {
   WebContext* context = WebContext::Get();
   CefRefPtr<CefCommandLine> switches = CefCommandLine::GetGlobalCommandLine();
   GRefPtr<WebKitSettings> view_settings =
       CreateViewSettings(switches, context->settings(), settings);
   GRefPtr<WebKitWebsitePolicies> policies = CreateWebsitePolicies(switches);
-  web_view_ = GRefPtr<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", context->context(), "settings",
-      view_settings.get(), "website-policies", policies.get(), nullptr)));
+  if (opener) {
+    opener_id_ = opener->GetIdentifier();
+    web_view_ = GRefPtr<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "related-view", opener->web_view(), "settings",
+        view_settings.get(), "website-policies", policies.get(), nullptr)));
+  } else {
+    web_view_ = GRefPtr<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context->context(), "settings",
+        view_settings.get(), "website-policies", policies.get(), nullptr)));
+  }
+  LiveWebViewCounter::Track(web_view_.get());
   close_signals_.push_back(GSignalConnection::Connect(
       web_view_.get(), "close", G_CALLBACK(&BrowserImpl::OnPageClose), this));
   close_signals_.push_back(GSignalConnection::Connect(
@@ -147,6 +165,9 @@ void BrowserImpl::Finish() {
   // closed the browser.
   events_->Disconnect();
   messages_->Disconnect();
+  dialog_events_->Disconnect();
+  audio_events_->Disconnect();
+  features_->Disconnect();
   close_signals_.clear();
   frames_.Close();
   // The client may have destroyed only the view; the window goes with it.
@@ -160,6 +181,10 @@ void BrowserImpl::Finish() {
     handler->OnBeforeClose(this);
   valid_.store(false);
   UnregisterBrowser(id_);
+  // The application may hold the browser long after this; the destroyed
+  // view and window must not live on with it.
+  web_view_.reset();
+  own_window_.reset();
 }
 
 // static
@@ -242,7 +267,7 @@ bool BrowserImpl::IsSame(CefRefPtr<CefBrowser> that) {
 }
 
 bool BrowserImpl::IsPopup() {
-  return false;
+  return opener_id_ != 0;
 }
 
 bool BrowserImpl::HasDocument() {

@@ -26,6 +26,9 @@
 
 namespace platform {
 
+class BrowserFeatures;
+class AudioEvents;
+class DialogEvents;
 class WebViewEvents;
 class WebViewMessages;
 
@@ -33,15 +36,22 @@ class BrowserImpl : public CefBrowser {
  public:
   // Makes the view and its window, lists the browser and tells the client;
   // null outside CefInitialize..CefShutdown.
+  // A popup names its |opener|: its view is related to the opener's, so
+  // that both share the web process and the page keeps its window handle.
   static CefRefPtr<BrowserImpl> Create(const CefWindowInfo& window_info,
                                        CefRefPtr<CefClient> client,
-                                       const CefBrowserSettings& settings);
+                                       const CefBrowserSettings& settings,
+                                       CefRefPtr<BrowserImpl> opener = nullptr);
   BrowserImpl(const BrowserImpl&) = delete;
   BrowserImpl& operator=(const BrowserImpl&) = delete;
 
+  // Null once the browser closed.
   WebKitWebView* web_view() const { return web_view_.get(); }
   CefRefPtr<CefClient> client() const { return client_; }
   FrameTable& frames() { return frames_; }
+  BrowserFeatures* features() const { return features_.get(); }
+  // 0 unless the browser is a popup.
+  int opener_id() const { return opener_id_; }
   // Sends |params| (floating or not) as message |spec| to the page's
   // extension; dropped once the browser closed.
   void SendToPage(const ipc::MessageSpec& spec, GVariant* params);
@@ -81,7 +91,7 @@ class BrowserImpl : public CefBrowser {
   BrowserImpl(int id, CefRefPtr<CefClient> client);
   ~BrowserImpl() override;
 
-  void CreateView(const CefBrowserSettings& settings);
+  void CreateView(const CefBrowserSettings& settings, BrowserImpl* opener);
   void PlaceView(const CefWindowInfo& window_info);
   // The page agreed to close (or was not asked): DoClose decides the rest.
   void ContinueClose();
@@ -105,6 +115,10 @@ class BrowserImpl : public CefBrowser {
   FrameTable frames_;
   std::unique_ptr<WebViewEvents> events_;
   std::unique_ptr<WebViewMessages> messages_;
+  std::unique_ptr<DialogEvents> dialog_events_;
+  std::unique_ptr<AudioEvents> audio_events_;
+  std::unique_ptr<BrowserFeatures> features_;
+  int opener_id_ = 0;
   std::vector<GSignalConnection> close_signals_;
   bool close_started_ = false;
   bool ready_to_close_ = false;

@@ -4,6 +4,7 @@
 
 #include "glib/g_unique_ptr.h"
 #include "include/cef_client.h"
+#include "src/browser/browser_features.h"
 #include "src/browser/browser_impl.h"
 #include "src/browser/process_message_impl.h"
 #include "src/ipc/ipc_messages.h"
@@ -56,6 +57,8 @@ void WebViewMessages::OnFrameDocument(GVariant* params) {
   const char* name = nullptr;
   g_variant_get(params, "(tb&s&s)", &frame_id, &is_main, &url, &name);
   browser_->frames().OnDocument(frame_id, is_main, url, name);
+  if (is_main)
+    browser_->features()->OnMainFrameDocument();
 }
 
 void WebViewMessages::OnFrameDestroyed(GVariant* params) {

@@ -42,6 +42,10 @@ inline constexpr MessageSpec kLoadUrl{"Frame.LoadURL", "(ts)"};
 inline constexpr MessageSpec kProcessMessageToRenderer{"Process.ToRenderer",
                                                        "(tsbv)"};
 
+// Switches the page's network access off (true) or back on: while off,
+// every request to the network (ipc/network_url.h) is cancelled. (offline)
+inline constexpr MessageSpec kPageSetOffline{"Page.SetOffline", "(b)"};
+
 // Initialisation data of the extension, from the browser process.
 // (internal scheme for "http://tests/" pages, switches of the web process
 // command line as "a{ss}")

@@ -18,9 +18,11 @@
 
 namespace ipc {
 
-// Containers nested deeper than this are refused both ways; GVariant
-// itself rejects deeply nested data from untrusted sources.
-inline constexpr int kMaxDepth = 64;
+// Containers nested deeper than this are refused both ways. Each level
+// costs two GVariant levels (the container and its "v" boxes), and the
+// message wrapping adds a few more; GVariant refuses data from another
+// process nested beyond 128 levels, which a limit above 61 would exceed.
+inline constexpr int kMaxDepth = 32;
 
 // An "av" variant; null when |list| is null or nests too deeply.
 GRefPtr<GVariant> ListToVariant(CefRefPtr<CefListValue> list);

@@ -28,8 +28,9 @@
 
 namespace web_extension {
 
-// Same limit as the browser side (ipc::kMaxDepth).
-inline constexpr int kMaxDepth = 64;
+// Same limit as the browser side (ipc::kMaxDepth), which keeps whole
+// messages within GVariant's nesting limit for data from another process.
+inline constexpr int kMaxDepth = 32;
 
 // One value in the wire encoding; null when |value| cannot be sent.
 GRefPtr<GVariant> ValueToVariant(JSCValue* value);

@@ -1,0 +1,116 @@
+#include "src/browser/focus_events.h"
+
+#include "include/cef_client.h"
+#include "src/browser/browser_impl.h"
+
+namespace platform {
+
+FocusEvents::FocusEvents(BrowserImpl* browser) : browser_(browser) {
+  WebKitWebView* view = browser->web_view();
+  connections_.push_back(GSignalConnection::Connect(
+      view, "focus-in-event", G_CALLBACK(&FocusEvents::OnFocusIn), this));
+  connections_.push_back(GSignalConnection::Connect(
+      view, "hierarchy-changed", G_CALLBACK(&FocusEvents::OnHierarchyChanged),
+      this));
+  connections_.push_back(GSignalConnection::Connect(
+      view, "load-changed", G_CALLBACK(&FocusEvents::OnLoadChanged), this));
+  WatchToplevel();
+}
+
+FocusEvents::~FocusEvents() = default;
+
+void FocusEvents::Disconnect() {
+  connections_.clear();
+  toplevel_focus_ = GSignalConnection();
+  watched_toplevel_ = nullptr;
+}
+
+CefRefPtr<CefFocusHandler> FocusEvents::Handler() const {
+  CefRefPtr<CefClient> client = browser_->client();
+  return client ? client->GetFocusHandler() : nullptr;
+}
+
+void FocusEvents::RequestFocus(cef_focus_source_t source) {
+  if (!browser_->IsValid())
+    return;
+  CefRefPtr<CefFocusHandler> handler = Handler();
+  if (handler && handler->OnSetFocus(browser_, source))
+    return;
+  if (browser_->IsValid())
+    gtk_widget_grab_focus(GTK_WIDGET(browser_->web_view()));
+}
+
+void FocusEvents::WatchToplevel() {
+  GtkWidget* toplevel =
+      gtk_widget_get_toplevel(GTK_WIDGET(browser_->web_view()));
+  if (!GTK_IS_WINDOW(toplevel))
+    toplevel = nullptr;
+  if (toplevel == watched_toplevel_)
+    return;
+  watched_toplevel_ = toplevel;
+  toplevel_focus_ = toplevel
+                        ? GSignalConnection::Connect(
+                              toplevel, "focus",
+                              G_CALLBACK(&FocusEvents::OnToplevelFocus), this)
+                        : GSignalConnection();
+}
+
+void FocusEvents::LoadCommitted() {
+  GtkWidget* view = GTK_WIDGET(browser_->web_view());
+  // A hidden browser never takes the focus from the window on screen.
+  if (!gtk_widget_is_visible(gtk_widget_get_toplevel(view)) ||
+      gtk_widget_is_focus(view)) {
+    return;
+  }
+  RequestFocus(FOCUS_SOURCE_NAVIGATION);
+}
+
+void FocusEvents::ToplevelFocusMoves(GtkDirectionType direction) {
+  // The engine hands the focus back to the window when Tab leaves the page;
+  // while the view still holds it, that is the page giving it away.
+  if (!gtk_widget_is_focus(GTK_WIDGET(browser_->web_view())))
+    return;
+  if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD)
+    return;
+  CefRefPtr<CefFocusHandler> handler = Handler();
+  if (handler)
+    handler->OnTakeFocus(browser_, direction == GTK_DIR_TAB_FORWARD);
+}
+
+// static
+gboolean FocusEvents::OnFocusIn(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* events = static_cast<FocusEvents*>(self);
+  CefRefPtr<BrowserImpl> keep(events->browser_);
+  CefRefPtr<CefFocusHandler> handler = events->Handler();
+  if (handler)
+    handler->OnGotFocus(events->browser_);
+  return FALSE;
+}
+
+// static
+void FocusEvents::OnHierarchyChanged(GtkWidget*, GtkWidget*, gpointer self) {
+  static_cast<FocusEvents*>(self)->WatchToplevel();
+}
+
+// static
+void FocusEvents::OnLoadChanged(WebKitWebView*,
+                                WebKitLoadEvent event,
+                                gpointer self) {
+  if (event != WEBKIT_LOAD_COMMITTED)
+    return;
+  auto* events = static_cast<FocusEvents*>(self);
+  CefRefPtr<BrowserImpl> keep(events->browser_);
+  events->LoadCommitted();
+}
+
+// static
+gboolean FocusEvents::OnToplevelFocus(GtkWidget*,
+                                      GtkDirectionType direction,
+                                      gpointer self) {
+  auto* events = static_cast<FocusEvents*>(self);
+  CefRefPtr<BrowserImpl> keep(events->browser_);
+  events->ToplevelFocusMoves(direction);
+  return FALSE;
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+// Keyboard focus of a browser, through the client's focus handler.
+//
+// OnSetFocus is asked before the platform itself moves the focus to the
+// view: for CefBrowserHost::SetFocus (FOCUS_SOURCE_SYSTEM) and when a page
+// commits in a shown window (FOCUS_SOURCE_NAVIGATION); true keeps the focus
+// where it is. Focus the window system moves by itself (a click, the window
+// manager) cannot be refused: the engine takes it directly, and only
+// OnGotFocus reports it. OnTakeFocus comes when Tab or Shift+Tab leaves the
+// page's last or first element.
+//
+// Threading: UI thread; the handler is called there.
+#ifndef PLATFORM_SRC_BROWSER_FOCUS_EVENTS_H_
+#define PLATFORM_SRC_BROWSER_FOCUS_EVENTS_H_
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <vector>
+
+#include "glib/g_signal_connection.h"
+#include "include/cef_focus_handler.h"
+
+namespace platform {
+
+class BrowserImpl;
+
+class FocusEvents {
+ public:
+  // |browser| owns this object and outlives it.
+  explicit FocusEvents(BrowserImpl* browser);
+  FocusEvents(const FocusEvents&) = delete;
+  FocusEvents& operator=(const FocusEvents&) = delete;
+  ~FocusEvents();
+
+  void Disconnect();
+  // Moves the focus to the view unless the handler refuses it.
+  void RequestFocus(cef_focus_source_t source);
+
+ private:
+  CefRefPtr<CefFocusHandler> Handler() const;
+  void WatchToplevel();
+  void LoadCommitted();
+  void ToplevelFocusMoves(GtkDirectionType direction);
+
+  static gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer self);
+  static void OnHierarchyChanged(GtkWidget*, GtkWidget*, gpointer self);
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer);
+  static gboolean OnToplevelFocus(GtkWidget*,
+                                  GtkDirectionType direction,
+                                  gpointer self);
+
+  BrowserImpl* const browser_;
+  std::vector<GSignalConnection> connections_;
+  GSignalConnection toplevel_focus_;
+  GtkWidget* watched_toplevel_ = nullptr;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_SRC_BROWSER_FOCUS_EVENTS_H_

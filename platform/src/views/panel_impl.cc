@@ -1,0 +1,20 @@
+#include "src/views/panel_impl.h"
+
+#include <utility>
+
+namespace platform::views {
+
+PanelImpl::PanelImpl(CefRefPtr<CefPanelDelegate> delegate) {
+  GRefPtr<GtkWidget> container = GRefPtr<GtkWidget>::Adopt(ViewContainerNew());
+  gtk_widget_show(container.get());
+  InitCore(container, container);
+  core()->set_delegate(std::move(delegate));
+}
+
+}  // namespace platform::views
+
+// static
+CefRefPtr<CefPanel> CefPanel::CreatePanel(
+    CefRefPtr<CefPanelDelegate> delegate) {
+  return new platform::views::PanelImpl(std::move(delegate));
+}

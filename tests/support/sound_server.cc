@@ -1,0 +1,164 @@
+#include "tests/support/sound_server.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/support/temp_home.h"
+
+extern char** environ;
+
+namespace test_support {
+namespace {
+
+constexpr char kProgram[] = "pulseaudio";
+
+std::string FolderOf(const std::string& path) {
+  return std::filesystem::path(path).parent_path().string();
+}
+
+// The test process's environment, with the server's runtime and state
+// files moved into |folder|.
+std::vector<std::string> ServerEnvironment(const std::string& folder) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text = *entry;
+    if (text.rfind("PULSE_", 0) != 0)
+      env.push_back(text);
+  }
+  env.push_back("PULSE_RUNTIME_PATH=" + folder + "/runtime");
+  env.push_back("PULSE_STATE_PATH=" + folder + "/state");
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts)
+    pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+SoundServer::SoundServer(std::string socket_path)
+    : socket_path_(std::move(socket_path)), folder_(FolderOf(socket_path_)) {}
+
+SoundServer::~SoundServer() {
+  Stop();
+}
+
+// static
+bool SoundServer::Installed() {
+  const char* path = std::getenv("PATH");
+  std::string rest = path ? path : "";
+  while (!rest.empty()) {
+    const size_t colon = rest.find(':');
+    const std::string dir = rest.substr(0, colon);
+    if (!dir.empty() && access((dir + "/" + kProgram).c_str(), X_OK) == 0)
+      return true;
+    if (colon == std::string::npos)
+      break;
+    rest = rest.substr(colon + 1);
+  }
+  return false;
+}
+
+bool SoundServer::Start() {
+  if (pid_ > 0)
+    return true;
+  std::vector<std::string> args = {
+      kProgram,
+      "-n",
+      "--daemonize=no",
+      "--use-pid-file=no",
+      "--exit-idle-time=-1",
+      "--realtime=no",
+      "--high-priority=no",
+      "--log-target=stderr",
+      "-L",
+      "module-null-sink sink_name=solvenda_test rate=48000 channels=2",
+      "-L",
+      "module-native-protocol-unix auth-anonymous=1 socket=" + socket_path_,
+  };
+  std::vector<std::string> env = ServerEnvironment(folder_);
+  std::vector<char*> argv = Pointers(args);
+  std::vector<char*> envp = Pointers(env);
+  const std::string log_path = folder_ + "/server.log";
+  const int log_fd =
+      open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (log_fd < 0)
+    return false;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls from here on.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    dup2(log_fd, STDOUT_FILENO);
+    dup2(log_fd, STDERR_FILENO);
+    execvpe(kProgram, argv.data(), envp.data());
+    _exit(127);
+  }
+  close(log_fd);
+  if (pid < 0)
+    return false;
+  pid_ = pid;
+  // The wait only guards against a server that never comes up.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!Accepting()) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return false;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      Stop();
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+void SoundServer::Stop() {
+  if (pid_ <= 0)
+    return;
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+std::string SoundServer::log() const {
+  return ReadFile(folder_ + "/server.log");
+}
+
+bool SoundServer::Accepting() const {
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  if (socket_path_.size() >= sizeof(address.sun_path))
+    return false;
+  std::memcpy(address.sun_path, socket_path_.c_str(), socket_path_.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0)
+    return false;
+  const bool connected =
+      connect(fd, reinterpret_cast<const sockaddr*>(&address),
+              sizeof(address)) == 0;
+  close(fd);
+  return connected;
+}
+
+}  // namespace test_support
