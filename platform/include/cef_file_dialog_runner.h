@@ -30,6 +30,8 @@ class CefRunFileDialogCallback : public virtual CefBaseRefCounted {
       const std::vector<CefString>& file_paths) = 0;
 };
 
+class CefFileDialogCallback;  // cef_dialog_handler.h
+
 class CefFileDialogRunner : public virtual CefBaseRefCounted {
  public:
   // Null before CefInitialize or without a display.
@@ -54,6 +56,18 @@ class CefFileDialogRunner : public virtual CefBaseRefCounted {
                              const CefString& default_file_path,
                              const std::vector<CefString>& accept_filters,
                              CefRefPtr<CefRunFileDialogCallback> callback) = 0;
+
+  // The same chooser answering a page's file input: |filters| is the text
+  // the page wrote after "tavri#" in its first accept filter, a list of
+  // words separated by "," or ";" (each counted as above, e.g. "image" or
+  // "ppt,pptx"). |callback| gets Continue(paths) with the chosen files, or
+  // Cancel() when the user chose nothing.
+  virtual void Run(void* parent_window,
+                   cef_file_dialog_mode_t mode,
+                   const CefString& title,
+                   const CefString& default_file_path,
+                   const CefString& filters,
+                   CefRefPtr<CefFileDialogCallback> callback) = 0;
 };
 
 #endif  // PLATFORM_INCLUDE_CEF_FILE_DIALOG_RUNNER_H_

@@ -87,6 +87,7 @@ struct Stream {
   bool on_ui_thread = false;
   // A callback came after the stream had ended.
   bool after_end = false;
+  std::string dbg;
 };
 
 // Records the streams it gets; read by the test on the UI thread while
@@ -127,6 +128,7 @@ class AudioRecorder : public CefAudioHandler {
                             int channels) override {
     std::lock_guard<std::mutex> hold(lock_);
     Stream& stream = Current();
+    stream.dbg += "start ";
     stream.params = params;
     stream.channels = channels;
   }
@@ -145,6 +147,7 @@ class AudioRecorder : public CefAudioHandler {
     const bool valid = browser->IsValid();
     std::lock_guard<std::mutex> hold(lock_);
     Stream& stream = Current();
+    stream.dbg += "stop ";
     stream.stopped = true;
     stream.browser_valid_at_stop = valid;
   }
@@ -152,6 +155,7 @@ class AudioRecorder : public CefAudioHandler {
                           const CefString& message) override {
     std::lock_guard<std::mutex> hold(lock_);
     Current().error = message.ToString();
+    streams_.back().dbg += "ERR";
   }
 
  private:
@@ -163,6 +167,8 @@ class AudioRecorder : public CefAudioHandler {
       stream.on_ui_thread = true;
     if (stream.stopped || stream.error)
       stream.after_end = true;
+    stream.dbg += stream.stopped ? "S" : stream.error ? "E" : ".";
+
     return stream;
   }
 
@@ -240,7 +246,7 @@ void CheckTone(const Stream& stream) {
   EXPECT_TRUE(stream.stopped);
   EXPECT_FALSE(stream.error) << *stream.error;
   EXPECT_FALSE(stream.on_ui_thread);
-  EXPECT_FALSE(stream.after_end);
+  EXPECT_FALSE(stream.after_end) << stream.dbg << " packets " << stream.packet_frames.size() << " err " << stream.error.value_or("");
 
   // Full packets but perhaps the last; pts follows the frames exactly.
   int64_t frames = 0;

@@ -208,4 +208,58 @@ TEST(FileDialogRunnerTest, CancelAnswersEmptyAndStartsAtDefaultFolder) {
   EXPECT_TRUE(seen.filters.empty());
 }
 
+// The page-input form of the runner: the text after "tavri#" becomes the
+// chooser's filters, and the answer reaches the page's callback.
+class PageAnswers : public CefFileDialogCallback {
+ public:
+  void Continue(const std::vector<CefString>& file_paths) override {
+    ++answers;
+    paths = file_paths;
+  }
+  void Cancel() override {
+    ++answers;
+    canceled = true;
+  }
+  int answers = 0;
+  bool canceled = false;
+  std::vector<CefString> paths;
+
+ private:
+  IMPLEMENT_REFCOUNTING(PageAnswers);
+};
+
+TEST(FileDialogRunnerTest, PageFormTurnsFilterTextIntoChoicesAndAnswersOnce) {
+  ASSERT_TRUE(test_support::EnsureBrowserLayer());
+  test_support::TempDir dir;
+  const std::string file = dir.path() + "/slides.ppt";
+  ASSERT_TRUE(test_support::WriteFile(file, "ppt"));
+  CefRefPtr<CefFileDialogRunner> runner = CefFileDialogRunner::Create();
+  ASSERT_TRUE(runner);
+
+  CefFileDialogForTesting seen;
+  CefAnswerNextFileDialogForTesting(
+      [&seen, &file](const CefFileDialogForTesting& d) {
+        seen = d;
+        return std::vector<CefString>{file};
+      });
+  CefRefPtr<PageAnswers> chosen = new PageAnswers();
+  runner->Run(nullptr, FILE_DIALOG_OPEN, "", dir.path(), "ppt, pptx;;image",
+              chosen);
+  ASSERT_TRUE(test_support::RunUntil([chosen] { return chosen->answers > 0; }));
+  EXPECT_EQ(chosen->answers, 1);
+  ASSERT_EQ(chosen->paths.size(), 1u);
+  EXPECT_EQ(chosen->paths[0].ToString(), file);
+  // One choice for all words, then one per word.
+  EXPECT_EQ(seen.filters.size(), 4u);
+
+  CefAnswerNextFileDialogForTesting(
+      [](const CefFileDialogForTesting&) { return std::vector<CefString>{}; });
+  CefRefPtr<PageAnswers> canceled = new PageAnswers();
+  runner->Run(nullptr, FILE_DIALOG_OPEN, "", dir.path(), "image", canceled);
+  ASSERT_TRUE(
+      test_support::RunUntil([canceled] { return canceled->answers > 0; }));
+  EXPECT_TRUE(canceled->canceled);
+  EXPECT_EQ(canceled->answers, 1);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "src/dialogs/file_dialog_runner_impl.h"
 
+#include "include/cef_dialog_handler.h"
+
 #include <gtk/gtk.h>
 
 #include <string>
@@ -41,6 +43,67 @@ void FileDialogRunnerImpl::RunFileDialog(
     CefRefPtr<CefRunFileDialogCallback> callback) {
   RunFileDialogFor(parent_widget, mode, title, default_file_path,
                    accept_filters, std::move(callback));
+}
+
+std::vector<CefString> FileDialogRunnerImpl::SplitFilterText(
+    const std::string& text) {
+  std::vector<CefString> words;
+  std::string word;
+  auto flush = [&words, &word] {
+    const size_t begin = word.find_first_not_of(" \t");
+    const size_t end = word.find_last_not_of(" \t");
+    if (begin != std::string::npos)
+      words.push_back(word.substr(begin, end - begin + 1));
+    word.clear();
+  };
+  for (char c : text) {
+    if (c == ',' || c == ';')
+      flush();
+    else
+      word += c;
+  }
+  flush();
+  return words;
+}
+
+namespace {
+
+// Hands the chooser's answer to a page's file input.
+class PageInputAnswer : public CefRunFileDialogCallback {
+ public:
+  explicit PageInputAnswer(CefRefPtr<CefFileDialogCallback> callback)
+      : callback_(std::move(callback)) {}
+
+  void OnFileDialogDismissed(
+      const std::vector<CefString>& file_paths) override {
+    if (!callback_)
+      return;
+    if (file_paths.empty())
+      callback_->Cancel();
+    else
+      callback_->Continue(file_paths);
+    callback_ = nullptr;
+  }
+
+ private:
+  ~PageInputAnswer() override = default;
+
+  CefRefPtr<CefFileDialogCallback> callback_;
+
+  IMPLEMENT_REFCOUNTING(PageInputAnswer);
+};
+
+}  // namespace
+
+void FileDialogRunnerImpl::Run(void* parent_window,
+                               cef_file_dialog_mode_t mode,
+                               const CefString& title,
+                               const CefString& default_file_path,
+                               const CefString& filters,
+                               CefRefPtr<CefFileDialogCallback> callback) {
+  RunFileDialogFor(parent_window, mode, title, default_file_path,
+                   SplitFilterText(filters.ToString()),
+                   new PageInputAnswer(std::move(callback)));
 }
 
 }  // namespace platform

@@ -22,6 +22,15 @@ class FileDialogRunnerImpl : public CefFileDialogRunner {
                      const CefString& default_file_path,
                      const std::vector<CefString>& accept_filters,
                      CefRefPtr<CefRunFileDialogCallback> callback) override;
+  void Run(void* parent_window,
+           cef_file_dialog_mode_t mode,
+           const CefString& title,
+           const CefString& default_file_path,
+           const CefString& filters,
+           CefRefPtr<CefFileDialogCallback> callback) override;
+
+  // "image, ppt;pptx" → {"image", "ppt", "pptx"}; empty words are dropped.
+  static std::vector<CefString> SplitFilterText(const std::string& text);
 
  private:
   ~FileDialogRunnerImpl() override = default;
