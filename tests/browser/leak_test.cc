@@ -13,6 +13,7 @@
 #include "include/wrapper/cef_message_router.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/router_test_client.h"
 
 namespace {
 
@@ -106,43 +107,7 @@ class PendingHandler : public CefMessageRouterBrowserSide::Handler {
   int canceled = 0;
 };
 
-// Forwards what the router needs from the browser's handlers.
-class RouterClient : public CefClient,
-                     public CefLifeSpanHandler,
-                     public CefRequestHandler {
- public:
-  explicit RouterClient(CefRefPtr<CefMessageRouterBrowserSide> router)
-      : router_(router) {}
-
-  CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
-  CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
-  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
-                                CefRefPtr<CefFrame> frame,
-                                CefProcessId source_process,
-                                CefRefPtr<CefProcessMessage> message) override {
-    return router_->OnProcessMessageReceived(browser, frame, source_process,
-                                             message);
-  }
-  bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser,
-                      CefRefPtr<CefFrame> frame,
-                      CefRefPtr<CefRequest> request,
-                      bool user_gesture,
-                      bool is_redirect) override {
-    router_->OnBeforeBrowse(browser, frame);
-    return false;
-  }
-  void OnBeforeClose(CefRefPtr<CefBrowser> browser) override {
-    router_->OnBeforeClose(browser);
-    closed = true;
-  }
-
-  bool closed = false;
-
- private:
-  CefRefPtr<CefMessageRouterBrowserSide> router_;
-
-  IMPLEMENT_REFCOUNTING(RouterClient);
-};
+using test_support::RouterTestClient;
 
 TEST(LeakTest, BrowserWithPendingQueriesReleasesItsView) {
   ASSERT_TRUE(test_support::EnsureBrowserLayer());
@@ -156,7 +121,7 @@ TEST(LeakTest, BrowserWithPendingQueriesReleasesItsView) {
   CefRefPtr<CefMessageRouterBrowserSide> router =
       CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
   router->AddHandler(&handler, false);
-  CefRefPtr<RouterClient> client = new RouterClient(router);
+  CefRefPtr<RouterTestClient> client = new RouterTestClient(router);
 
   CefWindowInfo window_info;
   window_info.hidden = true;

@@ -12,6 +12,7 @@
 #include "include/wrapper/cef_message_router.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/router_test_client.h"
 
 namespace {
 
@@ -71,51 +72,7 @@ class RecordingHandler : public CefMessageRouterBrowserSide::Handler {
   std::vector<int64_t> canceled;
 };
 
-// Forwards what the router needs from the browser's handlers.
-class RouterClient : public CefClient,
-                     public CefLifeSpanHandler,
-                     public CefRequestHandler {
- public:
-  explicit RouterClient(CefRefPtr<CefMessageRouterBrowserSide> router)
-      : router_(router) {}
-
-  CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
-  CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
-  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
-                                CefRefPtr<CefFrame> frame,
-                                CefProcessId source_process,
-                                CefRefPtr<CefProcessMessage> message) override {
-    return router_->OnProcessMessageReceived(browser, frame, source_process,
-                                             message);
-  }
-  bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser,
-                      CefRefPtr<CefFrame> frame,
-                      CefRefPtr<CefRequest> request,
-                      bool user_gesture,
-                      bool is_redirect) override {
-    router_->OnBeforeBrowse(browser, frame);
-    return false;
-  }
-  void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
-                                 cef_termination_status_t status,
-                                 int error_code,
-                                 const CefString& error_string) override {
-    router_->OnRenderProcessTerminated(browser);
-    ++terminations;
-  }
-  void OnBeforeClose(CefRefPtr<CefBrowser> browser) override {
-    router_->OnBeforeClose(browser);
-    closed = true;
-  }
-
-  int terminations = 0;
-  bool closed = false;
-
- private:
-  CefRefPtr<CefMessageRouterBrowserSide> router_;
-
-  IMPLEMENT_REFCOUNTING(RouterClient);
-};
+using test_support::RouterTestClient;
 
 class QueryBridgeTest : public testing::Test {
  protected:
@@ -123,7 +80,7 @@ class QueryBridgeTest : public testing::Test {
     ASSERT_TRUE(test_support::EnsureBrowserLayer());
     router_ = CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
     router_->AddHandler(&handler_, false);
-    client_ = new RouterClient(router_);
+    client_ = new RouterTestClient(router_);
     // The sub-frame comes from another port: another origin.
     other_.Route("/frame.html",
                  Html("<script>"
@@ -167,7 +124,7 @@ class QueryBridgeTest : public testing::Test {
   test_support::FakeHttpServer other_;
   RecordingHandler handler_;
   CefRefPtr<CefMessageRouterBrowserSide> router_;
-  CefRefPtr<RouterClient> client_;
+  CefRefPtr<RouterTestClient> client_;
   CefRefPtr<CefBrowser> browser_;
 };
 
