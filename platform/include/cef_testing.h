@@ -105,4 +105,8 @@ void CefEnableMockCaptureDevicesForTesting(CefRefPtr<CefBrowser> browser);
 // not that window is the active one).
 bool CefIsBrowserViewFocusedForTesting(CefRefPtr<CefBrowser> browser);
 
+// Whether the browser's inspector is on screen in a shown window of its own
+// (not the browser's window).
+bool CefIsDevToolsWindowShownForTesting(CefRefPtr<CefBrowser> browser);
+
 #endif  // PLATFORM_INCLUDE_CEF_TESTING_H_

@@ -87,7 +87,6 @@ struct Stream {
   bool on_ui_thread = false;
   // A callback came after the stream had ended.
   bool after_end = false;
-  std::string dbg;
 };
 
 // Records the streams it gets; read by the test on the UI thread while
@@ -128,7 +127,6 @@ class AudioRecorder : public CefAudioHandler {
                             int channels) override {
     std::lock_guard<std::mutex> hold(lock_);
     Stream& stream = Current();
-    stream.dbg += "start ";
     stream.params = params;
     stream.channels = channels;
   }
@@ -147,7 +145,6 @@ class AudioRecorder : public CefAudioHandler {
     const bool valid = browser->IsValid();
     std::lock_guard<std::mutex> hold(lock_);
     Stream& stream = Current();
-    stream.dbg += "stop ";
     stream.stopped = true;
     stream.browser_valid_at_stop = valid;
   }
@@ -155,7 +152,6 @@ class AudioRecorder : public CefAudioHandler {
                           const CefString& message) override {
     std::lock_guard<std::mutex> hold(lock_);
     Current().error = message.ToString();
-    streams_.back().dbg += "ERR";
   }
 
  private:
@@ -167,7 +163,6 @@ class AudioRecorder : public CefAudioHandler {
       stream.on_ui_thread = true;
     if (stream.stopped || stream.error)
       stream.after_end = true;
-    stream.dbg += stream.stopped ? "S" : stream.error ? "E" : ".";
 
     return stream;
   }
@@ -246,13 +241,14 @@ void CheckTone(const Stream& stream) {
   EXPECT_TRUE(stream.stopped);
   EXPECT_FALSE(stream.error) << *stream.error;
   EXPECT_FALSE(stream.on_ui_thread);
-  EXPECT_FALSE(stream.after_end) << stream.dbg << " packets " << stream.packet_frames.size() << " err " << stream.error.value_or("");
+  EXPECT_FALSE(stream.after_end);
 
   // Full packets but perhaps the last; pts follows the frames exactly.
   int64_t frames = 0;
   for (size_t i = 0; i < stream.packet_frames.size(); ++i) {
-    if (i + 1 < stream.packet_frames.size())
+    if (i + 1 < stream.packet_frames.size()) {
       EXPECT_EQ(stream.packet_frames[i], 1024) << "packet " << i;
+    }
     EXPECT_EQ(stream.packet_pts[i], frames * 1000 / 48000) << "packet " << i;
     frames += stream.packet_frames[i];
   }
@@ -288,17 +284,7 @@ TEST(AudioCaptureTest, PlayedToneArrivesAsPlanarPacketsPerStretch) {
   // The page stops playing by itself: the stream stops.
   ASSERT_TRUE(test_support::RunUntil([&] {
     return recorder->packets_of_last_stream() >= 40;
-  })) << "DEBUG q="
-      << recorder->parameter_questions()
-      << " streams=" << recorder->streams().size() << " err="
-      << (recorder->streams().empty() || !recorder->streams()[0].error
-              ? ""
-              : *recorder->streams()[0].error)
-      << " state="
-      << test_support::EvaluateInMainFrame(browser,
-                                           "window.ctx ? ctx.state : 'none'")
-             .value_or("?")
-      << sound.log();
+  })) << sound.log();
   ASSERT_TRUE(test_support::EvaluateInMainFrame(browser, "ctx.close(), true"));
   ASSERT_TRUE(
       test_support::RunUntil([&] { return recorder->last_stream_ended(); }));

@@ -86,6 +86,21 @@ bool FeatureTestClient::OnRequestMediaAccessPermission(
   return true;
 }
 
+bool FeatureTestClient::OnSetFocus(CefRefPtr<CefBrowser>,
+                                   cef_focus_source_t source) {
+  focus_requests.push_back(source);
+  return refuse_focus;
+}
+
+void FeatureTestClient::OnGotFocus(CefRefPtr<CefBrowser>) {
+  ++got_focus;
+}
+
+void FeatureTestClient::OnFullscreenModeChange(CefRefPtr<CefBrowser>,
+                                               bool fullscreen) {
+  fullscreen_changes.push_back(fullscreen);
+}
+
 CefRefPtr<CefBrowser> CreateFeatureBrowser(const std::string& url,
                                            CefRefPtr<FeatureTestClient> client,
                                            bool hidden) {

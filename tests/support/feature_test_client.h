@@ -1,6 +1,6 @@
 // A browser client for tests of popups, link clicks, certificates,
-// permissions and documents: records what it is asked and answers as the
-// test steers it.
+// permissions, documents, focus and full screen: records what it is asked and
+// answers as the test steers it.
 //
 // Threading: UI thread (the test's main thread).
 #ifndef TESTS_SUPPORT_FEATURE_TEST_CLIENT_H_
@@ -38,7 +38,9 @@ class FeatureTestClient : public CefClient,
                           public CefLifeSpanHandler,
                           public CefLoadHandler,
                           public CefRequestHandler,
-                          public CefPermissionHandler {
+                          public CefPermissionHandler,
+                          public CefFocusHandler,
+                          public CefDisplayHandler {
  public:
   FeatureTestClient() = default;
   FeatureTestClient(const FeatureTestClient&) = delete;
@@ -55,6 +57,9 @@ class FeatureTestClient : public CefClient,
   std::vector<uint32_t> media_requests;
   std::vector<std::string> media_origins;
   int documents_available = 0;
+  std::vector<cef_focus_source_t> focus_requests;
+  int got_focus = 0;
+  std::vector<bool> fullscreen_changes;
 
   bool cancel_popups = false;
   // Left null, the client makes popups use itself.
@@ -64,12 +69,20 @@ class FeatureTestClient : public CefClient,
   // The answer to media requests: permissions to grant, or -1 to decline
   // the question (return false).
   int64_t media_answer = -1;
+  // The answer to OnSetFocus: true keeps the focus away from the view.
+  bool refuse_focus = false;
+  // Whether the client has a display handler (full screen reports).
+  bool has_display_handler = false;
 
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
   CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
   CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
   CefRefPtr<CefPermissionHandler> GetPermissionHandler() override {
     return this;
+  }
+  CefRefPtr<CefFocusHandler> GetFocusHandler() override { return this; }
+  CefRefPtr<CefDisplayHandler> GetDisplayHandler() override {
+    return has_display_handler ? this : nullptr;
   }
 
   bool OnBeforePopup(CefRefPtr<CefBrowser> browser,
@@ -115,6 +128,12 @@ class FeatureTestClient : public CefClient,
       const CefString& requesting_origin,
       uint32_t requested_permissions,
       CefRefPtr<CefMediaAccessCallback> callback) override;
+
+  bool OnSetFocus(CefRefPtr<CefBrowser> browser,
+                  cef_focus_source_t source) override;
+  void OnGotFocus(CefRefPtr<CefBrowser> browser) override;
+  void OnFullscreenModeChange(CefRefPtr<CefBrowser> browser,
+                              bool fullscreen) override;
 
  private:
   ~FeatureTestClient() override = default;

@@ -29,15 +29,27 @@ std::string FolderOf(const std::string& path) {
   return std::filesystem::path(path).parent_path().string();
 }
 
-// The test process's environment, with the server's runtime and state
-// files moved into |folder|.
+bool Inherited(const std::string& entry) {
+  // The session bus is shared by parallel tests, and each server would
+  // claim the same bus name on it; the display would let D-Bus start a
+  // bus of its own.
+  for (const char* prefix :
+       {"PULSE_", "DBUS_SESSION_BUS_ADDRESS=", "DISPLAY="}) {
+    if (entry.rfind(prefix, 0) == 0)
+      return false;
+  }
+  return true;
+}
+
+// The test process's environment without a session bus, with the server's
+// runtime and state files moved into |folder|.
 std::vector<std::string> ServerEnvironment(const std::string& folder) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry; ++entry) {
-    const std::string text = *entry;
-    if (text.rfind("PULSE_", 0) != 0)
-      env.push_back(text);
+    if (Inherited(*entry))
+      env.emplace_back(*entry);
   }
+  env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + folder + "/no-bus");
   env.push_back("PULSE_RUNTIME_PATH=" + folder + "/runtime");
   env.push_back("PULSE_STATE_PATH=" + folder + "/state");
   return env;

@@ -67,6 +67,8 @@ void PulseCapture::Stop() {
   }
   pa_threaded_mainloop_unlock(loop_.get());
   pa_threaded_mainloop_stop(loop_.get());
+  retired_streams_.clear();
+  context_.reset();
   loop_.reset();
 }
 
@@ -211,8 +213,9 @@ void PulseCapture::ReadAvailable() {
 void PulseCapture::Fail(const std::string& message) {
   if (state_ == State::kDone)
     return;
-  Release();
+  // Done first: disconnecting calls back into this object.
   state_ = State::kDone;
+  Release();
   delegate_->OnCaptureError(message);
   pa_threaded_mainloop_signal(loop_.get(), 0);
 }
@@ -220,8 +223,8 @@ void PulseCapture::Fail(const std::string& message) {
 void PulseCapture::End() {
   if (state_ == State::kDone)
     return;
-  Release();
   state_ = State::kDone;
+  Release();
   delegate_->OnCaptureEnded();
   pa_threaded_mainloop_signal(loop_.get(), 0);
 }
@@ -231,7 +234,9 @@ void PulseCapture::ReleaseStream() {
     pa_stream_set_state_callback(stream_.get(), nullptr, nullptr);
     pa_stream_set_read_callback(stream_.get(), nullptr, nullptr);
     pa_stream_disconnect(stream_.get());
-    stream_.reset();
+    // Kept until the loop stops: this may run inside the stream's own
+    // callback.
+    retired_streams_.push_back(std::move(stream_));
   }
   if (sink_input_ != PA_INVALID_INDEX) {
     SinkInputClaims::Get().Release(sink_input_);
@@ -248,8 +253,8 @@ void PulseCapture::Release() {
   if (context_) {
     pa_context_set_state_callback(context_.get(), nullptr, nullptr);
     pa_context_set_subscribe_callback(context_.get(), nullptr, nullptr);
+    // Unreferenced once the loop stopped, for the same reason.
     pa_context_disconnect(context_.get());
-    context_.reset();
   }
 }
 
@@ -272,8 +277,8 @@ void PulseCapture::OnStopRequested(pa_mainloop_api* api,
     return;
   }
   // Nothing was announced yet, so nothing is ended either.
-  capture->Release();
   capture->state_ = State::kDone;
+  capture->Release();
   pa_threaded_mainloop_signal(capture->loop_.get(), 0);
 }
 

@@ -123,6 +123,7 @@ class PulseCapture {
   PulseMainLoopPtr loop_;
   PulseContextPtr context_;
   PulseStreamPtr stream_;
+  std::vector<PulseStreamPtr> retired_streams_;
   pa_time_event* wait_timer_ = nullptr;
   State state_ = State::kIdle;
   bool context_was_ready_ = false;

@@ -147,6 +147,10 @@ void BrowserImpl::ContinueClose() {
 }
 
 void BrowserImpl::DestroyView() {
+  if (fullscreen_used_ && web_view_) {
+    ending_web_process_ = true;
+    webkit_web_view_terminate_web_process(web_view_.get());
+  }
   // Destroying the window destroys the view inside; either way the view's
   // "destroy" ends the browser.
   if (own_window_ && !own_window_destroyed_) {

@@ -60,6 +60,12 @@ class BrowserImpl : public CefBrowser {
   void CloseBrowser(bool force_close);
   bool TryCloseBrowser();
   bool IsReadyToBeClosed() const { return ready_to_close_; }
+  // The page went full screen at least once. WebKitGTK 2.50 keeps such a
+  // page's web process for later pages and then crashes the next page that
+  // loads into it, so the close ends that process first.
+  void NoteFullscreenUsed() { fullscreen_used_ = true; }
+  // True while the close itself ends the web process (no crash to report).
+  bool EndingWebProcessForClose() const { return ending_web_process_; }
   // Closes at once without asking anyone but still telling the client
   // (CefShutdown).
   void CloseNow();
@@ -122,6 +128,8 @@ class BrowserImpl : public CefBrowser {
   std::vector<GSignalConnection> close_signals_;
   bool close_started_ = false;
   bool ready_to_close_ = false;
+  bool fullscreen_used_ = false;
+  bool ending_web_process_ = false;
   bool finished_ = false;
 
   IMPLEMENT_REFCOUNTING(BrowserImpl);

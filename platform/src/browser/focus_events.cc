@@ -1,5 +1,8 @@
 #include "src/browser/focus_events.h"
 
+#include <memory>
+#include <utility>
+
 #include "include/cef_client.h"
 #include "src/browser/browser_impl.h"
 
@@ -15,6 +18,9 @@ FocusEvents::FocusEvents(BrowserImpl* browser) : browser_(browser) {
   connections_.push_back(GSignalConnection::Connect(
       view, "load-changed", G_CALLBACK(&FocusEvents::OnLoadChanged), this));
   WatchToplevel();
+  // The window may have shown, with its initial focus on the view, before
+  // this object existed; the first page's commit asks about it.
+  unasked_focus_ = gtk_widget_is_focus(GTK_WIDGET(view));
 }
 
 FocusEvents::~FocusEvents() = default;
@@ -22,6 +28,7 @@ FocusEvents::~FocusEvents() = default;
 void FocusEvents::Disconnect() {
   connections_.clear();
   toplevel_focus_ = GSignalConnection();
+  toplevel_set_focus_ = GSignalConnection();
   watched_toplevel_ = nullptr;
 }
 
@@ -36,8 +43,16 @@ void FocusEvents::RequestFocus(cef_focus_source_t source) {
   CefRefPtr<CefFocusHandler> handler = Handler();
   if (handler && handler->OnSetFocus(browser_, source))
     return;
-  if (browser_->IsValid())
-    gtk_widget_grab_focus(GTK_WIDGET(browser_->web_view()));
+  if (!browser_->IsValid())
+    return;
+  GtkWidget* view = GTK_WIDGET(browser_->web_view());
+  granting_ = true;
+  gtk_widget_grab_focus(view);
+  granting_ = false;
+  // In the active window the engine has reported it already; in another one
+  // it would wait until that window is activated.
+  if (gtk_widget_is_focus(view) && !gtk_widget_has_focus(view) && handler)
+    handler->OnGotFocus(browser_);
 }
 
 void FocusEvents::WatchToplevel() {
@@ -53,16 +68,35 @@ void FocusEvents::WatchToplevel() {
                               toplevel, "focus",
                               G_CALLBACK(&FocusEvents::OnToplevelFocus), this)
                         : GSignalConnection();
+  // After the window's own handler, which has moved the focus by then.
+  toplevel_set_focus_ = toplevel
+                            ? GSignalConnection::Connect(
+                                  toplevel, "set-focus",
+                                  G_CALLBACK(&FocusEvents::OnToplevelSetFocus),
+                                  this, G_CONNECT_AFTER)
+                            : GSignalConnection();
 }
 
 void FocusEvents::LoadCommitted() {
   GtkWidget* view = GTK_WIDGET(browser_->web_view());
   // A hidden browser never takes the focus from the window on screen.
-  if (!gtk_widget_is_visible(gtk_widget_get_toplevel(view)) ||
-      gtk_widget_is_focus(view)) {
+  if (!gtk_widget_is_visible(gtk_widget_get_toplevel(view)))
+    return;
+  if (std::exchange(unasked_focus_, false) && gtk_widget_is_focus(view)) {
+    AskAboutFocusTaken();
     return;
   }
-  RequestFocus(FOCUS_SOURCE_NAVIGATION);
+  if (!gtk_widget_is_focus(view))
+    RequestFocus(FOCUS_SOURCE_NAVIGATION);
+}
+
+void FocusEvents::AskAboutFocusTaken() {
+  CefRefPtr<CefFocusHandler> handler = Handler();
+  if (!handler || !handler->OnSetFocus(browser_, FOCUS_SOURCE_NAVIGATION))
+    return;
+  if (watched_toplevel_ &&
+      gtk_widget_is_focus(GTK_WIDGET(browser_->web_view())))
+    gtk_window_set_focus(GTK_WINDOW(watched_toplevel_), nullptr);
 }
 
 void FocusEvents::ToplevelFocusMoves(GtkDirectionType direction) {
@@ -75,6 +109,30 @@ void FocusEvents::ToplevelFocusMoves(GtkDirectionType direction) {
   CefRefPtr<CefFocusHandler> handler = Handler();
   if (handler)
     handler->OnTakeFocus(browser_, direction == GTK_DIR_TAB_FORWARD);
+}
+
+void FocusEvents::ToplevelFocusSet(GtkWidget* widget) {
+  if (widget != GTK_WIDGET(browser_->web_view()) || granting_ ||
+      ByUserInput()) {
+    return;
+  }
+  // The window put its initial focus on the view by itself (when it showed
+  // or became active).
+  unasked_focus_ = false;
+  AskAboutFocusTaken();
+}
+
+// static
+bool FocusEvents::ByUserInput() {
+  // A copy of the event being delivered, if any.
+  std::unique_ptr<GdkEvent, decltype(&gdk_event_free)> event(
+      gtk_get_current_event(), &gdk_event_free);
+  if (!event)
+    return false;
+  const GdkEventType type = event->type;
+  return type == GDK_BUTTON_PRESS || type == GDK_BUTTON_RELEASE ||
+         type == GDK_KEY_PRESS || type == GDK_KEY_RELEASE ||
+         type == GDK_TOUCH_BEGIN || type == GDK_TOUCH_END;
 }
 
 // static
@@ -111,6 +169,15 @@ gboolean FocusEvents::OnToplevelFocus(GtkWidget*,
   CefRefPtr<BrowserImpl> keep(events->browser_);
   events->ToplevelFocusMoves(direction);
   return FALSE;
+}
+
+// static
+void FocusEvents::OnToplevelSetFocus(GtkWindow*,
+                                     GtkWidget* widget,
+                                     gpointer self) {
+  auto* events = static_cast<FocusEvents*>(self);
+  CefRefPtr<BrowserImpl> keep(events->browser_);
+  events->ToplevelFocusSet(widget);
 }
 
 }  // namespace platform

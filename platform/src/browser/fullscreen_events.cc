@@ -29,6 +29,7 @@ bool FullscreenEvents::Notify(bool fullscreen) {
 // static
 gboolean FullscreenEvents::OnEnter(WebKitWebView*, gpointer self) {
   auto* events = static_cast<FullscreenEvents*>(self);
+  events->browser_->NoteFullscreenUsed();
   CefRefPtr<BrowserImpl> keep(events->browser_);
   return events->Notify(true) ? TRUE : FALSE;
 }

@@ -209,6 +209,8 @@ void WebViewEvents::ProcessTerminated(
     WebKitWebProcessTerminationReason reason) {
   browser_->frames().OnProcessGone();
   committed_ = false;
+  if (browser_->EndingWebProcessForClose())
+    return;  // the close ended it on purpose
   CefRefPtr<CefClient> client = browser_->client();
   CefRefPtr<CefRequestHandler> handler =
       client ? client->GetRequestHandler() : nullptr;
