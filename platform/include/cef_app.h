@@ -78,8 +78,8 @@ class CefApp : public virtual CefBaseRefCounted {
   virtual void OnBeforeCommandLineProcessing(
       const CefString& process_type,
       CefRefPtr<CefCommandLine> command_line) {}
-  virtual void OnRegisterCustomSchemes(CefRawPtr<CefSchemeRegistrar> registrar) {
-  }
+  virtual void OnRegisterCustomSchemes(
+      CefRawPtr<CefSchemeRegistrar> registrar) {}
   virtual CefRefPtr<CefBrowserProcessHandler> GetBrowserProcessHandler() {
     return nullptr;
   }
