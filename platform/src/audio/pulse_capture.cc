@@ -146,16 +146,16 @@ bool PulseCapture::Matches(const pa_sink_input_info& info) const {
 }
 
 void PulseCapture::OpenStream(const pa_sink_info& sink) {
-  pa_sample_spec spec;
-  spec.format = PA_SAMPLE_FLOAT32NE;
-  spec.rate = static_cast<uint32_t>(options_.sample_rate);
-  spec.channels = static_cast<uint8_t>(options_.channels);
+  pa_sample_spec sample_spec;
+  sample_spec.format = PA_SAMPLE_FLOAT32NE;
+  sample_spec.rate = static_cast<uint32_t>(options_.sample_rate);
+  sample_spec.channels = static_cast<uint8_t>(options_.channels);
   pa_channel_map map;
   if (options_.channels == 1)
     pa_channel_map_init_mono(&map);
   else
     pa_channel_map_init_stereo(&map);
-  stream_.reset(pa_stream_new(context_.get(), kClientName, &spec, &map));
+  stream_.reset(pa_stream_new(context_.get(), kClientName, &sample_spec, &map));
   if (!stream_) {
     Fail(pa_strerror(pa_context_errno(context_.get())));
     return;

@@ -92,16 +92,17 @@ void BrowserImpl::PlaceView(const CefWindowInfo& window_info) {
     gtk_widget_show(own_window_.get());
 }
 
-void BrowserImpl::SendToPage(const ipc::MessageSpec& spec, GVariant* params) {
+void BrowserImpl::SendToPage(const ipc::MessageSpec& message,
+                             GVariant* params) {
   GRefPtr<GVariant> owned = GRefPtr<GVariant>::Ref(params);
   if (finished_ || !owned ||
-      !g_variant_is_of_type(owned.get(), G_VARIANT_TYPE(spec.type))) {
+      !g_variant_is_of_type(owned.get(), G_VARIANT_TYPE(message.type))) {
     return;
   }
   // The message takes over a floating reference only; ours stays ours.
   webkit_web_view_send_message_to_page(
-      web_view_.get(), webkit_user_message_new(spec.name, owned.get()), nullptr,
-      nullptr, nullptr);
+      web_view_.get(), webkit_user_message_new(message.name, owned.get()),
+      nullptr, nullptr, nullptr);
 }
 
 void BrowserImpl::CloseBrowser(bool force_close) {

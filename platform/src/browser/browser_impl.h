@@ -54,7 +54,7 @@ class BrowserImpl : public CefBrowser {
   int opener_id() const { return opener_id_; }
   // Sends |params| (floating or not) as message |spec| to the page's
   // extension; dropped once the browser closed.
-  void SendToPage(const ipc::MessageSpec& spec, GVariant* params);
+  void SendToPage(const ipc::MessageSpec& message, GVariant* params);
 
   // CefBrowserHost's close calls.
   void CloseBrowser(bool force_close);
