@@ -1,11 +1,13 @@
 #include "src/browser/popup_events.h"
 
+#include <memory>
 #include <string>
 
 #include "include/cef_client.h"
 #include "src/browser/browser_features.h"
 #include "src/browser/browser_impl.h"
 #include "src/browser/link_click_disposition.h"
+#include "src/browser/popup_view_slot.h"
 #include "src/scheme/scheme_setup.h"
 
 namespace platform {
@@ -61,9 +63,14 @@ GtkWidget* PopupEvents::CreatePopup(WebKitNavigationAction* action) {
           window_info, client, settings, extra_info, &no_javascript_access)) {
     return nullptr;
   }
-  // A window of its own stays hidden until the page is ready to show.
-  const bool own_window = !window_info.parent_widget;
+  // An opener hosted in a view gets its popup in a view too.
+  std::unique_ptr<PopupViewSlot> slot =
+      PopupViewSlot::ForOpener(browser_, settings, client);
   CefWindowInfo placed = window_info;
+  if (slot)
+    placed.parent_widget = slot->parent();
+  // A window of its own stays hidden until the page is ready to show.
+  const bool own_window = !placed.parent_widget;
   if (own_window)
     placed.hidden = true;
   CefRefPtr<BrowserImpl> popup =
@@ -83,7 +90,9 @@ GtkWidget* PopupEvents::CreatePopup(WebKitNavigationAction* action) {
   // no window.
   if (!popup->IsValid())
     return nullptr;
-  return GTK_WIDGET(popup->web_view());
+  if (slot)
+    slot->Created(popup.get());
+  return popup->IsValid() ? GTK_WIDGET(popup->web_view()) : nullptr;
 }
 
 void PopupEvents::ReadyToShow() {

@@ -5,6 +5,7 @@
 
 #include "include/base/cef_bind.h"
 #include "include/cef_task.h"
+#include "src/views/popup_browser_view_slot.h"
 
 namespace platform::views {
 namespace {
@@ -44,10 +45,16 @@ bool BrowserViewImpl::CreateBrowser(CefRefPtr<CefClient> client,
                                     void* request_context) {
   CefWindowInfo info;
   info.parent_widget = core()->widget();
-  browser_ = CefBrowserHost::CreateBrowserSync(info, client, url, settings,
-                                               extra_info, request_context);
-  if (!browser_)
+  CefRefPtr<CefBrowser> browser = CefBrowserHost::CreateBrowserSync(
+      info, client, url, settings, extra_info, request_context);
+  if (!browser)
     return false;
+  AttachBrowser(std::move(browser));
+  return true;
+}
+
+void BrowserViewImpl::AttachBrowser(CefRefPtr<CefBrowser> browser) {
+  browser_ = std::move(browser);
   browser_id_ = browser_->GetIdentifier();
   ViewsByBrowser()[browser_id_] = this;
   auto* web_view =
@@ -62,7 +69,6 @@ bool BrowserViewImpl::CreateBrowser(CefRefPtr<CefClient> client,
   // Closed from OnAfterCreated already: the web view is gone.
   if (!web_view)
     OnBrowserGone();
-  return true;
 }
 
 // static
@@ -105,6 +111,7 @@ CefRefPtr<CefBrowserView> CefBrowserView::CreateBrowserView(
     CefRefPtr<CefDictionaryValue> extra_info,
     void* request_context,
     CefRefPtr<CefBrowserViewDelegate> delegate) {
+  platform::views::PopupBrowserViewSlot::Register();
   CefRefPtr<platform::views::BrowserViewImpl> view =
       new platform::views::BrowserViewImpl(std::move(delegate));
   if (!view->CreateBrowser(client, url, settings, extra_info, request_context))

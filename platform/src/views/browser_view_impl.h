@@ -24,6 +24,11 @@ class BrowserViewImpl : public ViewMixin<CefBrowserView> {
                      const CefBrowserSettings& settings,
                      CefRefPtr<CefDictionaryValue> extra_info,
                      void* request_context);
+  // Takes |browser|, made by the caller inside browser_parent(), as the
+  // view's browser (a popup's, for one).
+  void AttachBrowser(CefRefPtr<CefBrowser> browser);
+  GtkWidget* browser_parent() { return core()->widget(); }
+  CefRefPtr<CefBrowserViewDelegate> delegate() const { return delegate_; }
   static BrowserViewImpl* ForBrowserId(int browser_id);
 
   // CefView:
