@@ -16,7 +16,7 @@ namespace {
 constexpr char kAgentKey[] = "solvenda-page-agent";
 
 bool IsMessage(WebKitUserMessage* message,
-               const ipc::MessageSpec& spec,
+               const ipc::MessageDef& spec,
                GVariant* parameters) {
   return g_strcmp0(webkit_user_message_get_name(message), spec.name) == 0 &&
          parameters &&

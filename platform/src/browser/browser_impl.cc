@@ -92,7 +92,7 @@ void BrowserImpl::PlaceView(const CefWindowInfo& window_info) {
     gtk_widget_show(own_window_.get());
 }
 
-void BrowserImpl::SendToPage(const ipc::MessageSpec& message,
+void BrowserImpl::SendToPage(const ipc::MessageDef& message,
                              GVariant* params) {
   GRefPtr<GVariant> owned = GRefPtr<GVariant>::Ref(params);
   if (finished_ || !owned ||

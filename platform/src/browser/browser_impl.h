@@ -52,9 +52,9 @@ class BrowserImpl : public CefBrowser {
   BrowserFeatures* features() const { return features_.get(); }
   // 0 unless the browser is a popup.
   int opener_id() const { return opener_id_; }
-  // Sends |params| (floating or not) as message |spec| to the page's
+  // Sends |params| (floating or not) as |message| to the page's
   // extension; dropped once the browser closed.
-  void SendToPage(const ipc::MessageSpec& message, GVariant* params);
+  void SendToPage(const ipc::MessageDef& message, GVariant* params);
 
   // CefBrowserHost's close calls.
   void CloseBrowser(bool force_close);

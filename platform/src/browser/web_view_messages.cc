@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 struct Route {
-  const ipc::MessageSpec* spec;
+  const ipc::MessageDef* message;
   void (WebViewMessages::*handle)(GVariant* params);
 };
 
@@ -39,10 +39,10 @@ bool WebViewMessages::Dispatch(WebKitUserMessage* message) {
   const char* name = webkit_user_message_get_name(message);
   GVariant* params = webkit_user_message_get_parameters(message);
   for (const Route& route : kRoutes) {
-    if (!name || std::strcmp(name, route.spec->name) != 0)
+    if (!name || std::strcmp(name, route.message->name) != 0)
       continue;
     if (params &&
-        g_variant_is_of_type(params, G_VARIANT_TYPE(route.spec->type))) {
+        g_variant_is_of_type(params, G_VARIANT_TYPE(route.message->type))) {
       (this->*route.handle)(params);
     }
     return true;

@@ -11,7 +11,7 @@
 
 namespace ipc {
 
-struct MessageSpec {
+struct MessageDef {
   const char* name;
   const char* type;
 };
@@ -22,29 +22,29 @@ struct MessageSpec {
 // window-object-cleared before the document's scripts run. A main-frame
 // document means that every other frame of the page is gone.
 // (frame id, is main frame, document URL, frame name)
-inline constexpr MessageSpec kFrameDocument{"Frame.Document", "(tbss)"};
+inline constexpr MessageDef kFrameDocument{"Frame.Document", "(tbss)"};
 // A frame was removed from its page. (frame id)
-inline constexpr MessageSpec kFrameDestroyed{"Frame.Destroyed", "(t)"};
+inline constexpr MessageDef kFrameDestroyed{"Frame.Destroyed", "(t)"};
 // A process message from a frame to the browser.
 // (frame id, message name, arguments as "av" — see value_variant.h)
-inline constexpr MessageSpec kProcessMessageToBrowser{"Process.ToBrowser",
-                                                      "(tsv)"};
+inline constexpr MessageDef kProcessMessageToBrowser{"Process.ToBrowser",
+                                                     "(tsv)"};
 
 // Browser process → web process.
 
 // Runs script in a frame. (frame id, code, script URL, start line)
-inline constexpr MessageSpec kExecuteJavaScript{"Frame.ExecuteJavaScript",
-                                                "(tssi)"};
+inline constexpr MessageDef kExecuteJavaScript{"Frame.ExecuteJavaScript",
+                                               "(tssi)"};
 // Navigates a frame. (frame id, URL)
-inline constexpr MessageSpec kLoadUrl{"Frame.LoadURL", "(ts)"};
+inline constexpr MessageDef kLoadUrl{"Frame.LoadURL", "(ts)"};
 // A process message to a frame. (frame id, message name, is shared memory,
 // payload: "av" arguments, or "ay" bytes for shared memory)
-inline constexpr MessageSpec kProcessMessageToRenderer{"Process.ToRenderer",
-                                                       "(tsbv)"};
+inline constexpr MessageDef kProcessMessageToRenderer{"Process.ToRenderer",
+                                                      "(tsbv)"};
 
 // Switches the page's network access off (true) or back on: while off,
 // every request to the network (ipc/network_url.h) is cancelled. (offline)
-inline constexpr MessageSpec kPageSetOffline{"Page.SetOffline", "(b)"};
+inline constexpr MessageDef kPageSetOffline{"Page.SetOffline", "(b)"};
 
 // Initialisation data of the extension, from the browser process.
 // (internal scheme for "http://tests/" pages, switches of the web process

@@ -122,16 +122,16 @@ bool CefParseURL(const CefString& url, CefURLParts& parts) {
   const std::string user = Text(g_uri_get_user(uri));
   const char* password = g_uri_get_password(uri);
 
-  std::string spec = scheme + ":";
+  std::string canonical = scheme + ":";
   if (raw_host)
-    spec += "//" + Authority(user, password, host, port);
-  spec += path;
+    canonical += "//" + Authority(user, password, host, port);
+  canonical += path;
   if (query)
-    spec += "?" + std::string(query);
+    canonical += "?" + std::string(query);
   if (fragment)
-    spec += "#" + std::string(fragment);
+    canonical += "#" + std::string(fragment);
 
-  parts.spec = spec;
+  parts.spec = canonical;
   parts.scheme = scheme;
   parts.username = user;
   parts.password = Text(password);
