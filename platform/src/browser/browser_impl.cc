@@ -92,8 +92,7 @@ void BrowserImpl::PlaceView(const CefWindowInfo& window_info) {
     gtk_widget_show(own_window_.get());
 }
 
-void BrowserImpl::SendToPage(const ipc::MessageDef& message,
-                             GVariant* params) {
+void BrowserImpl::SendToPage(const ipc::MessageDef& message, GVariant* params) {
   GRefPtr<GVariant> owned = GRefPtr<GVariant>::Ref(params);
   if (finished_ || !owned ||
       !g_variant_is_of_type(owned.get(), G_VARIANT_TYPE(message.type))) {
