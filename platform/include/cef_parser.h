@@ -114,7 +114,7 @@ CefString CefURIDecode(const CefString& text,
 struct CefURLParts {
   // The whole URL in normal form: scheme and host in lower case, a default
   // port left out, "/" for an empty path after a host.
-  CefString spec;
+  CefString href;
   CefString scheme;
   CefString username;
   CefString password;
@@ -138,10 +138,10 @@ struct CefURLParts {
 // any other.
 bool CefParseURL(const CefString& url, CefURLParts& parts);
 
-// Builds a URL from |parts|: from |spec| when it is not empty, else from
+// Builds a URL from |parts|: from |href| when it is not empty, else from
 // scheme, username, password, host, port, path, query and fragment. False
-// when the result is not a URL that CefParseURL accepts; |url| is the spec
-// of the result.
+// when the result is not a URL that CefParseURL accepts; |url| is the
+// normal form of the result.
 bool CefCreateURL(const CefURLParts& parts, CefString& url);
 
 #endif  // PLATFORM_INCLUDE_CEF_PARSER_H_

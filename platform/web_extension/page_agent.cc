@@ -16,11 +16,12 @@ namespace {
 constexpr char kAgentKey[] = "solvenda-page-agent";
 
 bool IsMessage(WebKitUserMessage* message,
-               const ipc::MessageDef& spec,
+               const ipc::MessageDef& message_def,
                GVariant* parameters) {
-  return g_strcmp0(webkit_user_message_get_name(message), spec.name) == 0 &&
+  return g_strcmp0(webkit_user_message_get_name(message), message_def.name) ==
+             0 &&
          parameters &&
-         g_variant_is_of_type(parameters, G_VARIANT_TYPE(spec.type));
+         g_variant_is_of_type(parameters, G_VARIANT_TYPE(message_def.type));
 }
 
 void DeleteAgent(gpointer agent) {

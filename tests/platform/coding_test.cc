@@ -168,7 +168,7 @@ TEST(CodingTest, UriDecodeUndoesEncode) {
 TEST(CodingTest, ParseUrlSplitsParts) {
   struct Case {
     const char* url;
-    const char* spec;
+    const char* href;
     const char* scheme;
     const char* username;
     const char* password;
@@ -211,7 +211,7 @@ TEST(CodingTest, ParseUrlSplitsParts) {
   for (const auto& c : cases) {
     CefURLParts parts;
     ASSERT_TRUE(CefParseURL(c.url, parts)) << c.url;
-    EXPECT_EQ(parts.spec.ToString(), c.spec) << c.url;
+    EXPECT_EQ(parts.href.ToString(), c.href) << c.url;
     EXPECT_EQ(parts.scheme.ToString(), c.scheme) << c.url;
     EXPECT_EQ(parts.username.ToString(), c.username) << c.url;
     EXPECT_EQ(parts.password.ToString(), c.password) << c.url;
@@ -267,14 +267,14 @@ TEST(CodingTest, CreateUrlBuildsFromPartsOrSpec) {
   ASSERT_TRUE(CefCreateURL(parts, url));
   EXPECT_EQ(url.ToString(), "https://u:p@example.com/a/b?q=1#f");
 
-  CefURLParts from_spec;
-  from_spec.spec = "tavri://open?urlpath=x";
-  ASSERT_TRUE(CefCreateURL(from_spec, url));
+  CefURLParts from_href;
+  from_href.href = "tavri://open?urlpath=x";
+  ASSERT_TRUE(CefCreateURL(from_href, url));
   EXPECT_EQ(url.ToString(), "tavri://open/?urlpath=x");
 
   CefURLParts round;
   ASSERT_TRUE(CefParseURL("http://h:81/p?q#f", round));
-  round.spec.clear();
+  round.href.clear();
   ASSERT_TRUE(CefCreateURL(round, url));
   EXPECT_EQ(url.ToString(), "http://h:81/p?q#f");
 
@@ -283,7 +283,7 @@ TEST(CodingTest, CreateUrlBuildsFromPartsOrSpec) {
   EXPECT_TRUE(url.empty());
   invalid.scheme = "http";
   EXPECT_FALSE(CefCreateURL(invalid, url));
-  invalid.spec = "not a url";
+  invalid.href = "not a url";
   EXPECT_FALSE(CefCreateURL(invalid, url));
 }
 

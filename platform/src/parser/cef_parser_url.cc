@@ -131,7 +131,7 @@ bool CefParseURL(const CefString& url, CefURLParts& parts) {
   if (fragment)
     canonical += "#" + std::string(fragment);
 
-  parts.spec = canonical;
+  parts.href = canonical;
   parts.scheme = scheme;
   parts.username = user;
   parts.password = Text(password);
@@ -149,7 +149,7 @@ bool CefParseURL(const CefString& url, CefURLParts& parts) {
 
 bool CefCreateURL(const CefURLParts& parts, CefString& url) {
   url.clear();
-  std::string text = parts.spec.ToString();
+  std::string text = parts.href.ToString();
   if (text.empty()) {
     const std::string scheme = parts.scheme.ToString();
     const std::string host = parts.host.ToString();
@@ -174,6 +174,6 @@ bool CefCreateURL(const CefURLParts& parts, CefString& url) {
   CefURLParts parsed;
   if (!CefParseURL(text, parsed))
     return false;
-  url = parsed.spec;
+  url = parsed.href;
   return true;
 }
