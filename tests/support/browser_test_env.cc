@@ -104,13 +104,15 @@ bool RunUntil(std::function<bool()> condition, int timeout_ms) {
 }
 
 CefRefPtr<CefBrowser> CreateTestBrowser(const std::string& url,
-                                        CefRefPtr<TestClient> client,
-                                        bool hidden) {
+                                        CefRefPtr<CefClient> client,
+                                        bool hidden,
+                                        int width,
+                                        int height) {
   if (!EnsureBrowserLayer())
     return nullptr;
   CefWindowInfo window_info;
-  window_info.width = 640;
-  window_info.height = 480;
+  window_info.width = width;
+  window_info.height = height;
   window_info.hidden = hidden;
   return CefBrowserHost::CreateBrowserSync(
       window_info, client, url, CefBrowserSettings(), nullptr, nullptr);

@@ -31,11 +31,13 @@ std::string BrowserCachePath();
 // first. The timeout only guards against hangs.
 bool RunUntil(std::function<bool()> condition, int timeout_ms = 20000);
 
-// A browser in a window of its own that loads |url|; null when the layer
-// could not start.
+// A browser in a window of its own (|width| × |height|) that loads |url|;
+// null when the layer could not start.
 CefRefPtr<CefBrowser> CreateTestBrowser(const std::string& url,
-                                        CefRefPtr<TestClient> client,
-                                        bool hidden = true);
+                                        CefRefPtr<CefClient> client,
+                                        bool hidden = true,
+                                        int width = 640,
+                                        int height = 480);
 
 // Closes |browser| (forced) and waits for OnBeforeClose.
 bool CloseTestBrowser(CefRefPtr<CefBrowser> browser,

@@ -108,14 +108,7 @@ CefRefPtr<CefBrowser> CreateDialogTestBrowser(
     const std::string& url,
     CefRefPtr<DialogTestClient> client,
     bool hidden) {
-  if (!EnsureBrowserLayer())
-    return nullptr;
-  CefWindowInfo window_info;
-  window_info.width = 640;
-  window_info.height = 480;
-  window_info.hidden = hidden;
-  return CefBrowserHost::CreateBrowserSync(
-      window_info, client, url, CefBrowserSettings(), nullptr, nullptr);
+  return CreateTestBrowser(url, client, hidden);
 }
 
 bool CloseDialogTestBrowser(CefRefPtr<CefBrowser> browser,

@@ -104,14 +104,7 @@ void FeatureTestClient::OnFullscreenModeChange(CefRefPtr<CefBrowser>,
 CefRefPtr<CefBrowser> CreateFeatureBrowser(const std::string& url,
                                            CefRefPtr<FeatureTestClient> client,
                                            bool hidden) {
-  if (!EnsureBrowserLayer())
-    return nullptr;
-  CefWindowInfo window_info;
-  window_info.hidden = hidden;
-  window_info.width = 400;
-  window_info.height = 300;
-  return CefBrowserHost::CreateBrowserSync(
-      window_info, client.get(), url, CefBrowserSettings(), nullptr, nullptr);
+  return CreateTestBrowser(url, client, hidden, 400, 300);
 }
 
 bool CloseFeatureBrowsers(CefRefPtr<FeatureTestClient> client) {
