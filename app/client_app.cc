@@ -35,4 +35,14 @@ ClientApp::ProcessType ClientApp::GetProcessType(
   return OtherProcess;
 }
 
+void ClientApp::OnRegisterCustomSchemes(
+    CefRawPtr<CefSchemeRegistrar> registrar) {
+  RegisterCustomSchemes(registrar);
+}
+
+// static
+void ClientApp::RegisterCustomSchemes(CefRawPtr<CefSchemeRegistrar> registrar) {
+  registrar->AddCustomScheme(kLocalScheme, kLocalSchemeOptions);
+}
+
 }  // namespace client

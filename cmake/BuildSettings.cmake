@@ -5,6 +5,14 @@ set(SOLVENDA_BUILD_SUFFIX ".0902" CACHE STRING "Build suffix of the version")
 set(SOLVENDA_PARTNER_ID "10000001" CACHE STRING "Partner id (eight digits)")
 set(SOLVENDA_CLASSROOM_HOST "www.solvenda.example" CACHE STRING
     "Production classroom host")
+set(SOLVENDA_TEST_CLASSROOM_HOST "test.solvenda.example" CACHE STRING
+    "Classroom host of the test environment (switch IsTest)")
+set(SOLVENDA_PROBE_HOST "www.example.com" CACHE STRING
+    "Host probed when a page fails to load, to tell a dead network apart")
+set(SOLVENDA_SERVICE_PHONE "400-000-0000" CACHE STRING
+    "Service telephone number shown in the title bar")
+set(SOLVENDA_APPLICATION_ID "com.solvenda.client" CACHE STRING
+    "Desktop application id (D-Bus name of the running client)")
 set(SOLVENDA_LOG_UPLOAD_HOST "log.solvenda.example" CACHE STRING
     "Log-upload host")
 

@@ -1,13 +1,116 @@
 #!/usr/bin/env bash
-# Builds the client and runs it on the built-in demo service.
+# Builds the client and runs it on the built-in demo service (127.0.0.1, a
+# free port), with run-time settings of its own in a temporary file, so that
+# the user's settings are left alone. With a display the client runs until
+# its window is closed; without one it runs on a virtual display until its
+# login page is on screen, a screenshot is saved, and a few seconds more.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/lib/display.sh"
 bash "$root/scripts/install_deps.sh"
 build="${SOLVENDA_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
-if [[ ! -x "$build/bin/solvenda" ]]; then
-  echo "The foundation libraries are built; the window client and its demo"
-  echo "service are not part of this build yet."
-  exit 0
+# Only what the run needs; the test command builds the rest.
+cmake --build "$build" --parallel "$(nproc)" --target solvenda \
+  solvenda_demo_service solvenda_screenshot
+
+client="$build/bin/solvenda"
+demo_service="$build/bin/solvenda_demo_service"
+screenshot_tool="$build/bin/solvenda_screenshot"
+# Generous: a first start creates the profile and the engine's caches.
+page_timeout_s=90
+linger_s=5
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/solvenda-run.XXXXXX")
+demo_pid=""
+client_pid=""
+cleanup() {
+  [[ -z "$client_pid" ]] || kill "$client_pid" 2>/dev/null || true
+  [[ -z "$demo_pid" ]] || kill "$demo_pid" 2>/dev/null || true
+  solvenda_display_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+alive() {
+  kill -0 "$1" 2>/dev/null
+}
+
+demo_port() {
+  sed -n 's/^listening on \([0-9][0-9]*\)$/\1/p' "$work/demo.log"
+}
+
+demo_listening() {
+  [[ -n "$(demo_port)" ]]
+}
+
+client_ended() {
+  ! alive "$client_pid"
+}
+
+login_page_loaded() {
+  grep -qx 'page loaded: studentLogin' "$work/demo.log"
+}
+
+# Tells why the client did not get as far as expected.
+client_failed() {
+  echo "$1" >&2
+  echo "Last lines of the client's output:" >&2
+  tail -n 30 "$work/client.log" >&2 || true
+  exit 1
+}
+
+"$demo_service" --port=0 >"$work/demo.log" 2>&1 &
+demo_pid=$!
+if ! solvenda_wait_until 100 demo_listening; then
+  echo "The demo service did not start:" >&2
+  cat "$work/demo.log" >&2
+  exit 1
 fi
+port=$(demo_port)
+origin="http://127.0.0.1:$port"
+settings="$work/settings.json"
+cat >"$settings" <<JSON
+{"classroomHost": "127.0.0.1:$port", "testClassroomHost": "127.0.0.1:$port",
+ "probeHost": "127.0.0.1:$port", "serviceOrigins": "$origin"}
+JSON
+client_args=("--url=$origin/course/index.html#/studentLogin"
+             "--settings-file=$settings")
+echo "Demo service on $origin (launch link demo: $origin/launch.html)"
+
+if [[ -n "${DISPLAY:-}" ]]; then
+  echo "Starting the client; close its window to end."
+  status=0
+  "$client" "${client_args[@]}" || status=$?
+  exit "$status"
+fi
+
+solvenda_display_start
+echo "No display: running the client on a virtual display ($DISPLAY)."
+"$client" "${client_args[@]}" >"$work/client.log" 2>&1 &
+client_pid=$!
+for ((waited = 0; waited < page_timeout_s * 10; waited++)); do
+  login_page_loaded && break
+  alive "$client_pid" || client_failed "The client ended before its page loaded."
+  sleep 0.1
+done
+login_page_loaded ||
+  client_failed "The login page did not load within ${page_timeout_s} s."
+# The page reports its first frame; give the window a moment to settle.
+sleep 1
+shot="$PWD/solvenda-screenshot.png"
+"$screenshot_tool" "$shot"
+echo "Screenshot of the client's window: $shot"
+echo "The client keeps running for ${linger_s} s, then it is closed with SIGTERM."
+sleep "$linger_s"
+alive "$client_pid" || client_failed "The client ended on its own."
+kill -TERM "$client_pid"
+if ! solvenda_wait_until 100 client_ended; then
+  echo "The client did not end within 10 s of SIGTERM; killing it." >&2
+  kill -KILL "$client_pid" 2>/dev/null || true
+fi
+wait "$client_pid" 2>/dev/null || true
+client_pid=""
+echo "Closed the client (SIGTERM)."

@@ -18,6 +18,9 @@ struct MimeDeleter {
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using MimeBody = std::unique_ptr<curl_mime, MimeDeleter>;
 
+constexpr long kProbeConnectTimeoutMs = 3000;
+constexpr long kProbeTimeoutMs = 5000;
+
 // Discards a response body that nobody reads.
 size_t DiscardData(void* /*ptr*/, size_t size, size_t nmemb, void* /*user*/) {
   return size * nmemb;
@@ -72,8 +75,14 @@ bool TavriCurl::ResolveHost() {
   if (!curl)
     return false;
   curl_easy_setopt(curl.get(), CURLOPT_NOPROXY, "*");
+  // The host may carry a port ("127.0.0.1:8080") or a scheme of its own.
   curl_easy_setopt(curl.get(), CURLOPT_URL, host_.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_DEFAULT_PROTOCOL, "http");
   curl_easy_setopt(curl.get(), CURLOPT_IPRESOLVE, CURL_IPRESOLVE_WHATEVER);
+  // Both probes block the UI thread: an unreachable host must not hang it.
+  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS,
+                   kProbeConnectTimeoutMs);
+  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, kProbeTimeoutMs);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, DiscardData);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, nullptr);
   const CURLcode res = curl_easy_perform(curl.get());

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "util/tavri_util.h"
+
 #include "include/cef_parser.h"
 #include "include/cef_stream.h"
 #include "include/cef_values.h"
@@ -16,8 +18,11 @@ constexpr int64_t kMaxFileSize = 1 << 20;
 std::map<std::string, std::string> BuildDefaults() {
   return {
       {AppSettings::kClassroomHost, build_config::kClassroomHost},
+      {AppSettings::kTestClassroomHost, build_config::kTestClassroomHost},
       {AppSettings::kLogUploadHost, build_config::kLogUploadHost},
       {AppSettings::kPartnerId, build_config::kPartnerId},
+      {AppSettings::kProbeHost, build_config::kProbeHost},
+      {AppSettings::kServicePhone, build_config::kServicePhone},
   };
 }
 
@@ -68,6 +73,28 @@ bool AppSettings::LoadFile(const std::string& path) {
 void AppSettings::Reset() {
   std::lock_guard<std::mutex> lock(mutex_);
   values_ = BuildDefaults();
+}
+
+std::string AppSettings::ServiceOrigins() const {
+  const std::string origins = GetString(kServiceOrigins);
+  if (!origins.empty())
+    return origins;
+  // Follows the hosts, so that a file that moves the service moves the
+  // trusted origins with it.
+  return "https://" + ClassroomHost() + ",https://" + TestClassroomHost();
+}
+
+std::vector<std::string> AppSettings::ServiceOriginList() const {
+  std::vector<std::string> origins;
+  for (std::string& piece :
+       tavri_util::SplitString(ServiceOrigins(), ",", true)) {
+    const size_t first = piece.find_first_not_of(" \t");
+    if (first == std::string::npos)
+      continue;
+    const size_t last = piece.find_last_not_of(" \t");
+    origins.push_back(piece.substr(first, last - first + 1));
+  }
+  return origins;
 }
 
 std::string AppSettings::GetString(const std::string& key) const {

@@ -9,14 +9,21 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace client {
 
 class AppSettings {
  public:
   static constexpr char kClassroomHost[] = "classroomHost";
+  static constexpr char kTestClassroomHost[] = "testClassroomHost";
   static constexpr char kLogUploadHost[] = "logUploadHost";
   static constexpr char kPartnerId[] = "partnerId";
+  // Host (optionally with port or scheme) probed when a page fails to load.
+  static constexpr char kProbeHost[] = "probeHost";
+  // Comma-separated origins ("https://host[:port]") of the service's pages.
+  static constexpr char kServiceOrigins[] = "serviceOrigins";
+  static constexpr char kServicePhone[] = "servicePhone";
   // Name of the settings file inside the profile folder.
   static constexpr char kFileName[] = "settings.json";
 
@@ -35,8 +42,18 @@ class AppSettings {
 
   std::string GetString(const std::string& key) const;
   std::string ClassroomHost() const { return GetString(kClassroomHost); }
+  std::string TestClassroomHost() const {
+    return GetString(kTestClassroomHost);
+  }
   std::string LogUploadHost() const { return GetString(kLogUploadHost); }
   std::string PartnerId() const { return GetString(kPartnerId); }
+  std::string ProbeHost() const { return GetString(kProbeHost); }
+  std::string ServicePhone() const { return GetString(kServicePhone); }
+  // The "serviceOrigins" member when the file gave one, else the https
+  // origins of the classroom host and the test classroom host.
+  std::string ServiceOrigins() const;
+  // ServiceOrigins() split at commas, blanks trimmed, empty pieces dropped.
+  std::vector<std::string> ServiceOriginList() const;
 
  private:
   mutable std::mutex mutex_;

@@ -48,10 +48,25 @@ class CefBrowser : public virtual CefBaseRefCounted {
   virtual void GetFrameNames(std::vector<CefString>& names) = 0;
 };
 
+using cef_color_t = unsigned int;
+
+enum cef_state_t {
+  STATE_DEFAULT = 0,
+  STATE_ENABLED,
+  STATE_DISABLED,
+};
+
 struct CefBrowserSettings {
   // 0 keeps the engine's default.
   int default_font_size = 0;
   bool javascript_disabled = false;
+  // ARGB colour shown before and behind the page; 0 keeps the default.
+  cef_color_t background_color = 0;
+  // This layer renders into windows only and WebKit has no status or zoom
+  // bubbles: the three members below are accepted and change nothing.
+  int windowless_frame_rate = 0;
+  cef_state_t chrome_status_bubble = STATE_DEFAULT;
+  cef_state_t chrome_zoom_bubble = STATE_DEFAULT;
 };
 
 // Where a browser lives. With no parent, the browser gets a top-level
@@ -78,6 +93,8 @@ class CefBrowserHost : public virtual CefBaseRefCounted {
       const CefBrowserSettings& settings,
       CefRefPtr<CefDictionaryValue> extra_info,
       void* request_context);
+  // The live browser with |browser_id|, or null once it has closed.
+  static CefRefPtr<CefBrowser> GetBrowserByIdentifier(int browser_id);
 
   virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
   // Asks the page (unload handlers) and then the client's DoClose; with

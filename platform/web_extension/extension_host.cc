@@ -7,6 +7,7 @@ namespace web_extension {
 namespace {
 
 constexpr char kHostKey[] = "solvenda-extension-host";
+constexpr char kUserAgentSwitch[] = "user-agent";
 
 void DeleteHost(gpointer host) {
   delete static_cast<ExtensionHost*>(host);
@@ -32,6 +33,7 @@ ExtensionHost::ExtensionHost(WebKitWebExtension* extension,
   services_.rewriter = &rewriter_;
   services_.frame_names = &frame_names_;
   services_.test_probe = config_.HasSwitch(kTestProbeSwitch);
+  services_.user_agent = config_.SwitchValue(kUserAgentSwitch);
   page_created_ = GSignalConnection::Connect(
       extension, "page-created", G_CALLBACK(&ExtensionHost::OnPageCreated),
       this);

@@ -111,6 +111,11 @@ gboolean PageAgent::OnSendRequest(WebKitWebPage*,
   std::optional<std::string> rewritten = self->services_.rewriter->Rewrite(uri);
   if (rewritten)
     webkit_uri_request_set_uri(request, rewritten->c_str());
+  SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+  if (headers && !self->services_.user_agent.empty()) {
+    soup_message_headers_replace(headers, "User-Agent",
+                                 self->services_.user_agent.c_str());
+  }
   // TRUE cancels the request.
   return self->offline_ && ipc::IsNetworkUrl(rewritten ? *rewritten : uri)
              ? TRUE

@@ -19,6 +19,7 @@
 #include <webkit2/webkit-web-extension.h>
 
 #include <memory>
+#include <string>
 
 #include "glib/g_signal_connection.h"
 #include "web_extension/browser_channel.h"
@@ -37,6 +38,9 @@ struct PageAgentServices {
   const RequestRewriter* rewriter = nullptr;
   const FrameNameReader* frame_names = nullptr;
   bool test_probe = false;
+  // Sent as the User-Agent of every HTTP request of the page when not
+  // empty: the engine takes only a well-formed form of it.
+  std::string user_agent;
 };
 
 class PageAgent {

@@ -4,12 +4,13 @@
 // endless bodies.
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "include/base/cef_bind.h"
 #include "include/cef_browser.h"
@@ -24,6 +25,12 @@ namespace {
 using test_support::TestClient;
 
 constexpr int kBigSize = 5 * 1024 * 1024;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
 
 char PatternByte(int64_t offset) {
   return static_cast<char>('a' + offset % 26);
@@ -202,13 +209,11 @@ class SchemeServingTest : public testing::Test {
     return browser_;
   }
 
-  bool WaitForUrl(const std::string& url, int timeout_ms = 20000) {
-    return test_support::RunUntil(
-        [&] {
-          return browser_->GetMainFrame()->GetURL().ToString() == url &&
-                 !browser_->IsLoading();
-        },
-        timeout_ms);
+  bool WaitForUrl(const std::string& url) {
+    return test_support::RunUntil([&] {
+      return browser_->GetMainFrame()->GetURL().ToString() == url &&
+             !browser_->IsLoading();
+    });
   }
 
   test_support::TempDir folder_;
@@ -217,17 +222,17 @@ class SchemeServingTest : public testing::Test {
   CefRefPtr<CefBrowser> browser_;
 };
 
-TEST_F(SchemeServingTest, FilteredUrlLoadsTheFileAndShowsItsAddress) {
+TEST_F(SchemeServingTest, FilteredUrlLoadsTheFileUnderItsOwnAddress) {
   ASSERT_TRUE(Open("http://tests/page"));
-  ASSERT_TRUE(WaitForUrl("http://tests/page.html"));
   ASSERT_TRUE(test_support::WaitForScript(
       browser_, "document.getElementById('text') !== null"));
   EXPECT_EQ("\"served page\"",
             test_support::EvaluateInMainFrame(
                 browser_, "document.getElementById('text').textContent")
                 .value_or(""));
+  EXPECT_EQ("http://tests/page", browser_->GetMainFrame()->GetURL().ToString());
   ASSERT_FALSE(recorder_->addresses.empty());
-  EXPECT_EQ("http://tests/page.html", recorder_->addresses.back());
+  EXPECT_EQ("http://tests/page", recorder_->addresses.back());
 }
 
 TEST_F(SchemeServingTest, ImageAndFetchInsideAServedPage) {
@@ -303,15 +308,71 @@ TEST_F(SchemeServingTest, NavigatingAwayMidStreamCancelsTheHandler) {
   browser_->GetMainFrame()->LoadURL("http://tests/page.html");
   EXPECT_TRUE(
       test_support::RunUntil([&] { return endless->cancelled.load(); }));
-  // Under heavy load the navigation that cancelled the stream has been seen
-  // to get lost now and then (not yet understood); the browser must still
-  // navigate afterwards. The retry is recorded in the test's output.
-  if (!WaitForUrl("http://tests/page.html", 5000)) {
-    RecordProperty("navigation_retried", 1);
-    std::cerr << "navigation after the cancelled stream was lost; retrying\n";
-    browser_->GetMainFrame()->LoadURL("http://tests/page.html");
-  }
   EXPECT_TRUE(WaitForUrl("http://tests/page.html"));
+}
+
+TEST_F(SchemeServingTest, EndlessBodyWaitsWhileThePageTakesNothingIn) {
+  CefRefPtr<PatternHandler> endless = new PatternHandler(-1);
+  client_->Serve("http://tests/endless.txt", endless);
+  ASSERT_TRUE(Open("http://tests/page.html"));
+  ASSERT_TRUE(WaitForUrl("http://tests/page.html"));
+  test_support::EvaluateInMainFrame(
+      browser_,
+      "fetch('endless.txt').then(r => r.body.getReader().read())"
+      "  .then(() => window.streaming = true); 0");
+  ASSERT_TRUE(test_support::WaitForScript(browser_, "window.streaming"));
+
+  // The handler's progress over time, sampled on the UI loop.
+  struct Sample {
+    int64_t time_ms;
+    int reads;
+  };
+  std::vector<Sample> samples;
+  bool sampling = true;
+  std::function<void()> sample = [&] {
+    samples.push_back({NowMs(), endless->reads.load()});
+    if (sampling)
+      CefPostDelayedTask(
+          TID_UI,
+          base::BindOnce([](std::function<void()>* s) { (*s)(); }, &sample),
+          10);
+  };
+  sample();
+  // The page's thread stops taking anything in for a while, and says when.
+  browser_->GetMainFrame()->ExecuteJavaScript(
+      "window.busy = [Date.now()];"
+      "for (const end = Date.now() + 3000; Date.now() < end;) {}"
+      "window.busy.push(Date.now());",
+      "", 0);
+  ASSERT_TRUE(test_support::WaitForScript(
+      browser_, "window.busy && window.busy.length === 2"));
+  const int64_t busy_from =
+      std::stoll(test_support::EvaluateInMainFrame(browser_, "window.busy[0]")
+                     .value_or("0"));
+  const int64_t busy_to =
+      std::stoll(test_support::EvaluateInMainFrame(browser_, "window.busy[1]")
+                     .value_or("0"));
+  sampling = false;
+  test_support::RunUntil([] { return false; }, 50);
+  ASSERT_GE(busy_to - busy_from, 3000);
+  const auto reads_at = [&](int64_t time_ms) {
+    int reads = 0;
+    for (const Sample& s : samples) {
+      if (s.time_ms <= time_ms)
+        reads = s.reads;
+    }
+    return reads;
+  };
+  // Only what was already on its way: two windows, the socket's buffer and
+  // a piece or two (32 KiB each). Unpaced, the handler runs on at full
+  // speed, thousands of pieces a second.
+  EXPECT_LT(reads_at(busy_to) - reads_at(busy_from), 40);
+
+  // Once the page is back, the body flows again.
+  const int resumed = endless->reads;
+  EXPECT_TRUE(
+      test_support::RunUntil([&] { return endless->reads > resumed + 40; }));
+  EXPECT_FALSE(endless->cancelled);
 }
 
 TEST_F(SchemeServingTest, MissingPageLoadsAsNotFound) {

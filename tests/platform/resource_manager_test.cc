@@ -191,15 +191,13 @@ TEST_F(ResourceManagerTest, RefusesNamesThatLeaveTheFolder) {
             Fetch(manager_, "http://tests/%252e%252e/secret.txt").body);
 }
 
-TEST_F(ResourceManagerTest, FilterRedirectsToTheFileItNames) {
+TEST_F(ResourceManagerTest, FilterChoosesTheFileUnderTheAskedAddress) {
   manager_->SetUrlFilter(base::BindRepeating(&AddHtmlExtension));
   manager_->AddDirectoryProvider("http://tests/", www_, 0, "www");
   const Fetched page = Fetch(manager_, "http://tests/page");
   ASSERT_TRUE(page.answered);
-  EXPECT_EQ("http://tests/page.html", page.redirect);
-  EXPECT_TRUE(page.body.empty());
-  // The redirect target passes the filter unchanged and is served.
-  EXPECT_EQ("<p>page</p>", Fetch(manager_, page.redirect).body);
+  EXPECT_TRUE(page.redirect.empty());
+  EXPECT_EQ("<p>page</p>", page.body);
   // A rewritten URL that nobody answers is not answered at all.
   EXPECT_FALSE(Fetch(manager_, "http://tests/nothing").answered);
 }

@@ -7,7 +7,9 @@
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "include/views/cef_view_delegate.h"
-#include "include/views/cef_window_delegate.h"
+// The whole window, not just its delegate: the delegate's defaults hold
+// window references.
+#include "include/views/cef_window.h"
 
 class CefBrowserView;
 

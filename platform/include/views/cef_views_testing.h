@@ -41,6 +41,11 @@ void CefObserveWindowDragsForTesting(
 // Whether the toolkit lets the user resize |window| (its resizable hint).
 bool CefIsWindowResizableForTesting(CefRefPtr<CefWindow> window);
 
+// Whether the window system has put |window| in full screen: unlike
+// CefWindow::IsFullscreen, not the state asked for while a change is on its
+// way.
+bool CefIsWindowFullscreenInWindowSystemForTesting(CefRefPtr<CefWindow> window);
+
 // Paints |window| off screen and reads the pixel at |x|, |y| of its content
 // as 0xAARRGGBB; false when the window is not shown or the point is outside.
 bool CefGetWindowPixelForTesting(CefRefPtr<CefWindow> window,

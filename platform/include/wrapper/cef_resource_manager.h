@@ -7,9 +7,9 @@
 // answered": GetResourceHandler returns null and the request goes on to the
 // next handler or the network.
 //
-// When the filter changed the URL (for example "http://tests/page" to
-// "http://tests/page.html") and a provider answers the new URL, the request
-// is redirected to it, so the page's address shows the file actually served.
+// The filter only chooses what answers: "http://tests/page" filtered to
+// "http://tests/page.html" is served from page.html, and the page keeps the
+// address "http://tests/page".
 //
 // Threading: SetUrlFilter and the Add/Remove methods may be called from any
 // thread; they affect requests that start afterwards. OnBeforeResourceLoad
@@ -98,7 +98,6 @@ class CefResourceManager : public CefBaseRefCounted {
   void AddProvider(std::shared_ptr<Provider> provider, int order);
   // Runs on the file thread.
   void Resolve(CefRefPtr<CefRequest> request,
-               std::string original_url,
                std::string filtered_url,
                ProviderList providers,
                CefRefPtr<CefCallback> callback);

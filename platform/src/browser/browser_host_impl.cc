@@ -6,6 +6,7 @@
 
 #include "src/browser/browser_features.h"
 #include "src/browser/browser_impl.h"
+#include "src/browser/browser_registry.h"
 #include "src/browser/navigation_entry_impl.h"
 #include "src/dialogs/file_dialog_runner_impl.h"
 #include "src/scheme/scheme_setup.h"
@@ -146,4 +147,9 @@ CefRefPtr<CefBrowser> CefBrowserHost::CreateBrowserSync(
                              platform::ToInternalUrl(target).c_str());
   }
   return browser.get();
+}
+
+// static
+CefRefPtr<CefBrowser> CefBrowserHost::GetBrowserByIdentifier(int browser_id) {
+  return platform::BrowserForIdentifier(browser_id);
 }

@@ -1,5 +1,6 @@
 #include "src/browser/browser_impl.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -16,6 +17,23 @@
 #include "src/browser/web_view_messages.h"
 
 namespace platform {
+
+namespace {
+
+// GTK sizes a window only once it is on screen, so the page of a hidden
+// browser would lay out in a 0x0 viewport: text then wraps at every
+// character and the web process can spend seconds on one long line. A
+// hidden browser keeps its bounds, as on screen; showing the window later
+// sizes it anew.
+void AllocateHiddenWindow(GtkWidget* window, int width, int height) {
+  GtkRequisition natural;
+  gtk_widget_get_preferred_size(window, nullptr, &natural);
+  GtkAllocation bounds = {0, 0, std::max(width, natural.width),
+                          std::max(height, natural.height)};
+  gtk_widget_size_allocate(window, &bounds);
+}
+
+}  // namespace
 
 // static
 CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& window_info,
@@ -61,6 +79,7 @@ void BrowserImpl::CreateView(const CefBrowserSettings& settings,
         view_settings.get(), "website-policies", policies.get(), nullptr)));
   }
   LiveWebViewCounter::Track(web_view_.get());
+  ApplyViewBackground(web_view_.get(), settings.background_color);
   close_signals_.push_back(GSignalConnection::Connect(
       web_view_.get(), "close", G_CALLBACK(&BrowserImpl::OnPageClose), this));
   close_signals_.push_back(GSignalConnection::Connect(
@@ -88,8 +107,12 @@ void BrowserImpl::PlaceView(const CefWindowInfo& window_info) {
   close_signals_.push_back(GSignalConnection::Connect(
       window, "destroy", G_CALLBACK(&BrowserImpl::OnWindowDestroy), this));
   gtk_widget_show(view);
-  if (!window_info.hidden)
+  if (!window_info.hidden) {
     gtk_widget_show(own_window_.get());
+    return;
+  }
+  AllocateHiddenWindow(own_window_.get(), window_info.width,
+                       window_info.height);
 }
 
 void BrowserImpl::SendToPage(const ipc::MessageDef& message, GVariant* params) {

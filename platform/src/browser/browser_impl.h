@@ -14,6 +14,7 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,10 @@ class BrowserImpl : public CefBrowser {
   // page's web process for later pages and then crashes the next page that
   // loads into it, so the close ends that process first.
   void NoteFullscreenUsed() { fullscreen_used_ = true; }
+  // Counts main-frame loads the client starts, so that an event handler can
+  // tell whether the client navigated while it ran.
+  void NoteMainFrameLoad() { ++main_frame_loads_; }
+  uint64_t main_frame_loads() const { return main_frame_loads_; }
   // True while the close itself ends the web process (no crash to report).
   bool EndingWebProcessForClose() const { return ending_web_process_; }
   // Closes at once without asking anyone but still telling the client
@@ -131,6 +136,7 @@ class BrowserImpl : public CefBrowser {
   bool fullscreen_used_ = false;
   bool ending_web_process_ = false;
   bool finished_ = false;
+  uint64_t main_frame_loads_ = 0;
 
   IMPLEMENT_REFCOUNTING(BrowserImpl);
 };

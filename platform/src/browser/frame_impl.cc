@@ -81,6 +81,7 @@ void FrameImpl::LoadURL(const CefString& url) {
     return;
   const std::string target = url.ToString();
   if (is_main_) {
+    browser->NoteMainFrameLoad();
     webkit_web_view_load_uri(browser->web_view(),
                              ToInternalUrl(target).c_str());
     return;

@@ -45,6 +45,12 @@ CefRefPtr<NavigationEntryImpl> NavigationEntryImpl::ForVisiblePage(
   const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
   if (!uri || !*uri)
     return nullptr;
+  // The view names a page as soon as its load starts; it has an entry of
+  // its history only once the page has committed.
+  if (!webkit_back_forward_list_get_current_item(
+          webkit_web_view_get_back_forward_list(view))) {
+    return nullptr;
+  }
   CefRefPtr<NavigationEntryImpl> entry = new NavigationEntryImpl();
   entry->url_ = ToDisplayUrl(uri);
   entry->original_url_ = OriginalUrl(view, entry->url_);

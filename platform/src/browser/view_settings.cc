@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "src/browser/user_agent_header.h"
+
 namespace platform {
 
 GRefPtr<WebKitSettings> CreateViewSettings(CefRefPtr<CefCommandLine> switches,
@@ -13,6 +15,7 @@ GRefPtr<WebKitSettings> CreateViewSettings(CefRefPtr<CefCommandLine> switches,
   std::string user_agent = switches->GetSwitchValue("user-agent").ToString();
   if (user_agent.empty())
     user_agent = global.user_agent.ToString();
+  user_agent = EngineUserAgent(user_agent);
   if (!user_agent.empty())
     webkit_settings_set_user_agent(s, user_agent.c_str());
   if (switches->HasSwitch("enable-media-stream") ||
@@ -33,7 +36,20 @@ GRefPtr<WebKitSettings> CreateViewSettings(CefRefPtr<CefCommandLine> switches,
   }
   if (browser.javascript_disabled)
     webkit_settings_set_enable_javascript(s, FALSE);
+  // A CEF browser has no popup blocker: every window.open, also one run by
+  // ExecuteJavaScript without a user gesture, reaches OnBeforePopup, which
+  // decides (and is told whether there was a gesture).
+  webkit_settings_set_javascript_can_open_windows_automatically(s, TRUE);
   return settings;
+}
+
+void ApplyViewBackground(WebKitWebView* view, cef_color_t argb) {
+  if (argb == 0)
+    return;
+  const GdkRGBA rgba = {((argb >> 16) & 0xFF) / 255.0,
+                        ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                        ((argb >> 24) & 0xFF) / 255.0};
+  webkit_web_view_set_background_color(view, &rgba);
 }
 
 GRefPtr<WebKitWebsitePolicies> CreateWebsitePolicies(

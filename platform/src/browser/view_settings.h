@@ -27,6 +27,9 @@ GRefPtr<WebKitSettings> CreateViewSettings(CefRefPtr<CefCommandLine> switches,
                                            const CefSettings& global,
                                            const CefBrowserSettings& browser);
 
+// Paints |argb| behind the page when it is non-zero.
+void ApplyViewBackground(WebKitWebView* view, cef_color_t argb);
+
 GRefPtr<WebKitWebsitePolicies> CreateWebsitePolicies(
     CefRefPtr<CefCommandLine> switches);
 

@@ -42,10 +42,19 @@ std::vector<std::string> SplitLanguages(const std::string& list) {
 // The switches the web-process extension starts with, as "a{ss}".
 GVariant* WebProcessSwitches(CefRefPtr<CefApp> app) {
   CefRefPtr<CefCommandLine> line = CefCommandLine::CreateCommandLine();
+  // The web process is the renderer: the application tells the kinds of
+  // child apart by this switch.
+  line->AppendSwitchWithValue("type", "renderer");
   CefRefPtr<CefBrowserProcessHandler> handler =
       app ? app->GetBrowserProcessHandler() : nullptr;
   if (handler)
     handler->OnBeforeChildProcessLaunch(line);
+  // The exact user agent for the extension to send, whatever form the
+  // engine accepted (see user_agent_header.h).
+  const CefString user_agent =
+      CefCommandLine::GetGlobalCommandLine()->GetSwitchValue("user-agent");
+  if (!user_agent.empty())
+    line->AppendSwitchWithValue("user-agent", user_agent);
   CefCommandLine::SwitchMap switches;
   line->GetSwitches(switches);
   GVariantBuilder builder;

@@ -238,8 +238,11 @@ gboolean WebViewEvents::OnLoadFailed(WebKitWebView*,
                                      gpointer self) {
   auto* events = static_cast<WebViewEvents*>(self);
   CefRefPtr<BrowserImpl> keep(events->browser_);
+  const uint64_t loads = keep->main_frame_loads();
   events->LoadFailed(uri, error);
-  return FALSE;  // the engine shows its error page
+  // A client that loaded a page of its own (an error page) keeps it; the
+  // engine's error page would replace it. Otherwise the engine shows its.
+  return keep->main_frame_loads() != loads ? TRUE : FALSE;
 }
 
 // static

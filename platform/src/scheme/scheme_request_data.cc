@@ -78,8 +78,18 @@ EngineRequestData RequestDataFromWebKit(WebKitURISchemeRequest* request,
     soup_message_headers_foreach(headers, AddHeader, &data.headers);
     if (const char* referrer =
             soup_message_headers_get_one(headers, "Referer")) {
-      data.referrer_url = referrer;
+      // Internal pages refer as the address the system knows them by.
+      data.referrer_url = ToDisplayUrl(referrer);
     }
+  }
+  // The engine sends no Referer to custom schemes. A subresource is asked
+  // for by the page in the view, so that page is its referrer; a main-frame
+  // request has none (the view already shows the address being loaded).
+  if (data.referrer_url.empty() && !main_frame) {
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    const char* page = view ? webkit_web_view_get_uri(view) : nullptr;
+    if (page)
+      data.referrer_url = ToDisplayUrl(page);
   }
   data.resource_type = GuessResourceType(url, main_frame);
   data.transition_type = main_frame ? TT_EXPLICIT : TT_LINK;

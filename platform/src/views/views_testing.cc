@@ -133,6 +133,14 @@ bool CefIsWindowResizableForTesting(CefRefPtr<CefWindow> window) {
   return widget && gtk_window_get_resizable(GTK_WINDOW(widget));
 }
 
+bool CefIsWindowFullscreenInWindowSystemForTesting(
+    CefRefPtr<CefWindow> window) {
+  GtkWidget* widget = WidgetOf(window.get());
+  GdkWindow* native = widget ? gtk_widget_get_window(widget) : nullptr;
+  return native &&
+         (gdk_window_get_state(native) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+}
+
 bool CefGetWindowPixelForTesting(CefRefPtr<CefWindow> window,
                                  int x,
                                  int y,

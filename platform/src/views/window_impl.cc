@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "glib/g_error_holder.h"
+#include "src/app/application_impl.h"
 #include "src/views/display_impl.h"
 #include "src/views/image_pixbuf.h"
 
@@ -48,6 +49,8 @@ WindowImpl::WindowImpl(CefRefPtr<CefWindowDelegate> delegate)
   gtk_container_add(GTK_CONTAINER(window.get()), content.get());
   gtk_widget_show(content.get());
   drag_ = std::make_unique<WindowDragController>(GTK_WINDOW(window.get()));
+  // The application's shortcuts (quit) work in its windows only.
+  ApplicationImpl::AttachWindow(GTK_WINDOW(window.get()));
   InitCore(std::move(window), std::move(content));
   core()->set_is_window(true);
   core()->set_delegate(delegate_.get());

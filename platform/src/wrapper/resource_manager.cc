@@ -9,7 +9,6 @@
 #include "wrapper/resource_manager_directory_provider.h"
 #include "wrapper/resource_manager_path.h"
 #include "wrapper/resource_manager_provider.h"
-#include "wrapper/resource_redirect_handler.h"
 
 CefResourceManager::CefResourceManager() = default;
 CefResourceManager::~CefResourceManager() = default;
@@ -82,18 +81,16 @@ cef_return_value_t CefResourceManager::OnBeforeResourceLoad(
     filter = filter_;
     providers = providers_;
   }
-  std::string url = request->GetURL().ToString();
+  const std::string url = request->GetURL().ToString();
   std::string filtered = filter ? filter.Run(url) : url;
-  const bool posted =
-      CefPostTask(TID_FILE_USER_BLOCKING,
-                  base::BindOnce(&CefResourceManager::Resolve, this, request,
-                                 std::move(url), std::move(filtered),
-                                 std::move(providers), callback));
+  const bool posted = CefPostTask(
+      TID_FILE_USER_BLOCKING,
+      base::BindOnce(&CefResourceManager::Resolve, this, request,
+                     std::move(filtered), std::move(providers), callback));
   return posted ? RV_CONTINUE_ASYNC : RV_CONTINUE;
 }
 
 void CefResourceManager::Resolve(CefRefPtr<CefRequest> request,
-                                 std::string original_url,
                                  std::string filtered_url,
                                  ProviderList providers,
                                  CefRefPtr<CefCallback> callback) {
@@ -105,12 +102,9 @@ void CefResourceManager::Resolve(CefRefPtr<CefRequest> request,
     if (handler)
       break;
   }
-  // The handler found serves the rewritten URL; the request moves there so
-  // that relative links and the address match the file.
-  if (handler && filtered_url != original_url) {
-    handler->Cancel();
-    handler = new ResourceRedirectHandler(filtered_url);
-  }
+  // The filter only chooses the file: the page keeps the address it was
+  // asked for ("http://tests/loading" stays that, not "loading.html"), as
+  // the client compares addresses by their exact text.
   if (handler) {
     std::lock_guard<std::mutex> lock(mutex_);
     answers_[request.get()] = {request, handler};

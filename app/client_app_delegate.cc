@@ -1,0 +1,76 @@
+#include "app/client_app_delegate.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/client_application.h"
+#include "app/main_context.h"
+#include "bridge/tavri_cookie_manager.h"
+#include "diagnostics/file_logger.h"
+#include "include/cef_application.h"
+#include "windows/root_window.h"
+#include "windows/root_window_manager.h"
+
+namespace client {
+namespace {
+
+RootWindowManager* Manager() {
+  MainContext* context = MainContext::Get();
+  return context ? context->GetRootWindowManager() : nullptr;
+}
+
+}  // namespace
+
+ClientAppDelegate::ClientAppDelegate(bool with_osr) : with_osr_(with_osr) {}
+
+void ClientAppDelegate::HandleURLEvent(const std::string& text) {
+  // The text carries credentials: it is never logged.
+  TAVRI_LOG_ENTRY();
+  if (text.empty())
+    return;
+  MainContext* context = MainContext::Get();
+  CefRefPtr<browser::tavri::TavriCookieManager> cookie_manager =
+      context ? context->GetCookieMgr() : nullptr;
+  if (cookie_manager)
+    cookie_manager->LoadUrl(text);
+}
+
+void ClientAppDelegate::CreateApplication() {
+  CefRefPtr<CefApplication> application = CefApplication::GetInstance();
+  if (application) {
+    application->AddQuitMenuItem(ClientApplication::kQuitLabel,
+                                 ClientApplication::kQuitAccelerator);
+  }
+  RootWindowManager* manager = Manager();
+  if (!manager)
+    return;
+  auto config = std::make_unique<RootWindowConfig>();
+  config->with_osr = with_osr_;
+  config->cookie_manager = MainContext::Get()->GetCookieMgr();
+  // The manager keeps the window.
+  manager->CreateRootWindow(std::move(config));
+}
+
+void ClientAppDelegate::TryToTerminateApplication() {
+  RootWindowManager* manager = Manager();
+  if (manager)
+    manager->CloseAllWindows(false);
+}
+
+CefRefPtr<RootWindow> ClientAppDelegate::GetActiveRootWindow() {
+  RootWindowManager* manager = Manager();
+  return manager ? manager->GetActiveRootWindow() : nullptr;
+}
+
+CefRefPtr<CefBrowser> ClientAppDelegate::GetActiveBrowser() {
+  CefRefPtr<RootWindow> window = GetActiveRootWindow();
+  return window ? window->GetBrowser() : nullptr;
+}
+
+void ClientAppDelegate::ApplicationShouldHandleReopen() {
+  CefRefPtr<RootWindow> window = GetActiveRootWindow();
+  if (window)
+    window->Show(CEF_SHOW_STATE_NORMAL);
+}
+
+}  // namespace client

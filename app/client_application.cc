@@ -1,0 +1,59 @@
+#include "app/client_application.h"
+
+#include <string>
+#include <utility>
+
+#include "util/build_config.h"
+
+namespace client {
+namespace {
+
+// What marks a launch link among the arguments of a later start.
+constexpr char kLaunchLinkMarker[] = "urlpath=";
+
+}  // namespace
+
+ClientApplication::ClientApplication()
+    : application_(CefApplication::GetInstance()) {
+  if (!application_)
+    application_ = CefApplication::Create(build_config::kApplicationId);
+}
+
+void ClientApplication::SetDelegate(CefRefPtr<ClientAppDelegate> delegate) {
+  delegate_ = std::move(delegate);
+  if (!application_)
+    return;
+  // Without a delegate the requests wait in the application object.
+  application_->SetHandler(delegate_ ? this : nullptr);
+}
+
+void ClientApplication::Terminate() {
+  if (delegate_)
+    delegate_->TryToTerminateApplication();
+}
+
+void ClientApplication::OnRelaunch(const std::vector<CefString>& arguments) {
+  if (!delegate_)
+    return;
+  bool had_link = false;
+  for (const CefString& argument : arguments) {
+    const std::string text = argument.ToString();
+    if (text.find(kLaunchLinkMarker) == std::string::npos)
+      continue;
+    had_link = true;
+    delegate_->HandleURLEvent(text);
+  }
+  if (!had_link)
+    delegate_->ApplicationShouldHandleReopen();
+}
+
+void ClientApplication::OnActivate() {
+  if (delegate_)
+    delegate_->ApplicationShouldHandleReopen();
+}
+
+void ClientApplication::OnQuit() {
+  Terminate();
+}
+
+}  // namespace client

@@ -1,0 +1,176 @@
+#include "app/client_main.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/cache_path.h"
+#include "app/client_app.h"
+#include "app/client_app_browser.h"
+#include "app/client_app_delegate.h"
+#include "app/client_application.h"
+#include "app/main_context_impl.h"
+#include "app/main_message_loop_std.h"
+#include "app/quit_rendezvous.h"
+#include "bridge/tavri_cookie_manager.h"
+#include "diagnostics/file_logger.h"
+#include "handler/local_scheme.h"
+#include "include/base/cef_bind.h"
+#include "include/base/cef_logging.h"
+#include "include/cef_app.h"
+#include "include/cef_command_line.h"
+#include "include/cef_task.h"
+#include "transfer/tavri_curl.h"
+#include "updater/update_hook.h"
+#include "util/app_settings.h"
+#include "util/build_config.h"
+#include "util/single_instance.h"
+
+// Start-up and shut-down lines carry the entry's name, whichever step
+// writes them.
+#define RUN_MAIN_LOG(...) \
+  FileLogger::Instance()->Log(4, __FILE__, __LINE__, "RunMain", __VA_ARGS__)
+
+namespace client {
+namespace {
+
+constexpr char kSep[] = "/";
+constexpr char kSettingsFileSwitch[] = "settings-file";
+constexpr std::chrono::milliseconds kQuitWait(1000);
+
+bool IsTest(CefRefPtr<CefCommandLine> command_line) {
+  return command_line->HasSwitch("IsTest");
+}
+
+// The style switches that the main context and the windows read. They go
+// onto this command line only, the one the main context gets.
+void AppendStyleSwitches(CefRefPtr<CefCommandLine> command_line) {
+  command_line->AppendSwitch("use-views");
+  command_line->AppendSwitch("hide-top-menu");
+  command_line->AppendSwitch("hide-frame");
+  command_line->AppendSwitch("hide-overlays");
+  command_line->AppendSwitch("use-alloy-style");
+  if (!command_line->HasSwitch("IsAdmin"))
+    command_line->AppendSwitch("hide-controls");
+}
+
+void PrepareLogger() {
+  FileLogger::DeleteOldLogFiles();
+  FileLogger::Instance()->MakeLogFolder();
+  FileLogger::Instance()->SetModuleName("browser");
+}
+
+// The run-time settings: the file named by "settings-file", else
+// settings.json in the profile folder (usually absent).
+void LoadSettings(CefRefPtr<CefCommandLine> command_line) {
+  std::string path = command_line->GetSwitchValue(kSettingsFileSwitch);
+  if (path.empty())
+    path = FileLogger::GetProfilesFolder() + kSep + AppSettings::kFileName;
+  const bool loaded = AppSettings::Get()->LoadFile(path);
+  RUN_MAIN_LOG("settings:%s, loaded:%d", path.c_str(), loaded);
+}
+
+bool ProbeClassroomService() {
+  CefRefPtr<tavri::TavriCurl> curl =
+      new tavri::TavriCurl(AppSettings::Get()->ClassroomHost());
+  const bool reachable = curl->ResolveHost();
+  RUN_MAIN_LOG("ResolveHost:%d", reachable ? 1 : 0);
+  return reachable;
+}
+
+CefSettings BuildSettings(MainContextImpl& context) {
+  CefSettings settings;
+  settings.no_sandbox = true;
+  settings.log_file = FileLogger::Instance()->LogPath() + kSep + "debug.log";
+  settings.root_cache_path = GetCachPath();
+  context.PopulateSettings(&settings);
+  return settings;
+}
+
+void StopLogger(ClientApp::ProcessType type) {
+  if (type != ClientApp::BrowserProcess && type != ClientApp::RendererProcess)
+    return;
+  FileLogger::Instance()->Terminate();
+  FileLogger::Destroy(FileLogger::Instance());
+  if (type == ClientApp::RendererProcess)
+    FileLogger::Destroy(FileLogger::Instance2());
+}
+
+}  // namespace
+
+int RunMain(int argc, char** argv) {
+  // The engine is linked into the executable: there is no library to load.
+  CefRefPtr<ClientApplication> application = new ClientApplication();
+  CHECK(application->application());
+
+  CefRefPtr<CefCommandLine> command_line = CefCommandLine::CreateCommandLine();
+  command_line->InitFromArgv(argc, argv);
+  const ClientApp::ProcessType process_type =
+      ClientApp::GetProcessType(command_line);
+
+  // A later start hands its command line over before it touches the cache:
+  // preparing the cache may empty the folder the running client uses.
+  if (process_type == ClientApp::BrowserProcess &&
+      tavri_util::IsProcessExists()) {
+    tavri_util::SendPipeMessage(command_line);
+    application->application()->Shutdown();
+    return 0;
+  }
+  command_line->AppendSwitchWithValue("cache-path", GetCachPath());
+
+  CefRefPtr<ClientAppBrowser> app;
+  bool service_reachable = false;
+  if (process_type == ClientApp::BrowserProcess) {
+    app = new ClientAppBrowser();
+    AppendStyleSwitches(command_line);
+    PrepareLogger();
+    if (HandleUpdate(IsTest(command_line))) {
+      application->application()->Shutdown();
+      return 0;
+    }
+    RUN_MAIN_LOG("version:%s%s, commit:%s", build_config::kVersion,
+                 build_config::kBuildSuffix, build_config::kRevision);
+    LoadSettings(command_line);
+    service_reachable = ProbeClassroomService();
+  }
+
+  auto context =
+      std::make_unique<MainContextImpl>(command_line, true, service_reachable);
+  CefSettings settings = BuildSettings(*context);
+  auto message_loop = std::make_unique<MainMessageLoopStd>();
+  settings.uncaught_exception_stack_size = 10;
+
+  CefRefPtr<browser::tavri::TavriCookieManager> cookie_manager =
+      new browser::tavri::TavriCookieManager();
+  CefMainArgs main_args;
+  main_args.argc = argc;
+  main_args.argv = argv;
+  if (!context->Initialize(main_args, settings, app, nullptr, cookie_manager)) {
+    const int exit_code = CefGetExitCode();
+    application->application()->Shutdown();
+    return exit_code;
+  }
+
+  scheme_local::RegisterSchemeHandlers();
+
+  CefRefPtr<ClientAppDelegate> delegate =
+      new ClientAppDelegate(settings.windowless_rendering_enabled);
+  application->SetDelegate(delegate);
+  CefPostTask(TID_UI,
+              base::BindOnce(&ClientAppDelegate::CreateApplication, delegate));
+
+  const int result = message_loop->Run();
+
+  StopLogger(process_type);
+  WaitForQuit(kQuitWait);
+  HandleUpdate(IsTest(command_line));
+
+  context->Shutdown();
+  application->SetDelegate(nullptr);
+  application->application()->Shutdown();
+  message_loop.reset();
+  context.reset();
+  return result;
+}
+
+}  // namespace client

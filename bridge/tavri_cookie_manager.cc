@@ -1,0 +1,385 @@
+#include "bridge/tavri_cookie_manager.h"
+
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "diagnostics/file_logger.h"
+#include "include/base/cef_bind.h"
+#include "include/cef_parser.h"
+#include "include/cef_task.h"
+#include "include/cef_time.h"
+#include "include/cef_values.h"
+#include "include/views/cef_window.h"
+#include "util/secret_mask.h"
+#include "util/tavri_util.h"
+#include "util/url_popup_rule.h"
+
+namespace client::browser::tavri {
+namespace {
+
+constexpr char kUrlPathMarker[] = "urlpath=";
+constexpr int64_t kMainFrameRetryDelayMs = 1000;
+
+// The decoded bytes of Base64 |text| as text; nothing when it does not
+// decode.
+std::optional<std::string> DecodeBase64(const std::string& text) {
+  CefRefPtr<CefBinaryValue> binary = CefBase64Decode(text);
+  if (!binary)
+    return std::nullopt;
+  const char* data = static_cast<const char*>(binary->GetRawData());
+  return std::string(data, data + binary->GetSize());
+}
+
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ||
+         (c >= 'A' && c <= 'F');
+}
+
+// A '%' that does not start an escape of two hex digits.
+bool HasBrokenEscape(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%')
+      continue;
+    if (i + 2 >= text.size())
+      return true;
+    if (!IsHexDigit(text[i + 1]) || !IsHexDigit(text[i + 2]))
+      return true;
+    i += 2;
+  }
+  return false;
+}
+
+// "//host/..." gets "https:"; an address without a scheme ("://" before the
+// first '/', '?' or '#') gets "https://".
+std::string NormalizeUrl(const std::string& url) {
+  if (url.starts_with("//"))
+    return "https:" + url;
+  const size_t scheme_end = url.find("://");
+  const size_t first_stop = url.find_first_of("/?#");
+  if (scheme_end == std::string::npos || scheme_end > first_stop)
+    return "https://" + url;
+  return url;
+}
+
+// Only web pages are opened: a launch link comes from any web page, and
+// another scheme (javascript:, file:) would run or read something in the
+// main window instead of opening a page.
+bool IsWebUrl(const std::string& url) {
+  CefURLParts parts;
+  if (!CefParseURL(url, parts))
+    return false;
+  const std::string scheme = parts.scheme.ToString();
+  return scheme == "http" || scheme == "https";
+}
+
+// window.open of |url|, the address quoted as a JSON string so that no
+// character of it can end the literal.
+std::string WindowOpenScript(const std::string& url) {
+  CefRefPtr<CefValue> value = CefValue::Create();
+  value->SetString(url);
+  const std::string literal =
+      CefWriteJSON(value, JSON_WRITER_DEFAULT).ToString();
+  return "window.open(" + literal + ", '_blank', 'noopener');";
+}
+
+void ReadPair(const std::string& pair,
+              std::map<std::string, std::string>& pairs) {
+  const std::vector<std::string> halves =
+      tavri_util::SplitString(pair, "=", false);
+  // A piece without "=" names no value and is left out.
+  if (halves.size() != 2 || halves[0].empty() || halves[1].empty())
+    return;
+  pairs[halves[0]] = halves[1];
+}
+
+// The key pairs of |query|: pieces split at "&", each split again at ";";
+// a later pair replaces an earlier one of the same key.
+std::map<std::string, std::string> ReadQuery(const std::string& query) {
+  std::map<std::string, std::string> pairs;
+  for (const std::string& piece : tavri_util::SplitString(query, "&", true)) {
+    if (piece.empty())
+      continue;
+    for (const std::string& pair : tavri_util::SplitString(piece, ";", true))
+      ReadPair(pair, pairs);
+  }
+  return pairs;
+}
+
+// 2300-04-11 00:00:00 UTC.
+CefBaseTime CookieExpiry() {
+  cef_time_t when = {};
+  when.year = 2300;
+  when.month = 4;
+  when.day_of_month = 11;
+  int64_t seconds = 0;
+  cef_time_to_timet(&when, &seconds);
+  return cef_basetime_from_timet(seconds);
+}
+
+}  // namespace
+
+bool SetCefCookie(const std::string& name,
+                  const std::string& value,
+                  const std::string& domain,
+                  const std::string& url,
+                  CefRefPtr<CefSetCookieCallback> callback) {
+  CefRefPtr<CefCookieManager> manager =
+      CefCookieManager::GetGlobalManager(nullptr);
+  if (!manager) {
+    TAVRI_LOG("SetCookie res:%d", 0);
+    return false;
+  }
+  CefCookie cookie;
+  cookie.name = name;
+  cookie.value = value;
+  cookie.domain = domain;
+  cookie.path = "/";
+  cookie.secure = false;
+  cookie.httponly = false;
+  cookie.has_expires = true;
+  cookie.expires = CookieExpiry();
+  cookie.same_site = CEF_COOKIE_SAME_SITE_UNSPECIFIED;
+  cookie.priority = CEF_COOKIE_PRIORITY_MEDIUM;
+  const bool set = manager->SetCookie(url, cookie, callback);
+  TAVRI_LOG("SetCookie res:%d", set);
+  const bool flushed = manager->FlushStore(nullptr);
+  TAVRI_LOG("FlushStore res:%d", flushed);
+  return set;
+}
+
+TavriCookieManager::TavriCookieManager() = default;
+TavriCookieManager::~TavriCookieManager() = default;
+
+void TavriCookieManager::ParseCommandline(
+    CefRefPtr<CefCommandLine> command_line) {
+  if (!command_line)
+    return;
+  std::vector<CefString> argv;
+  command_line->GetArgv(argv);
+  for (const CefString& argument : argv) {
+    if (ParseURL(argument.ToString()))
+      return;
+  }
+}
+
+std::string TavriCookieManager::GetUrl() {
+  return popup_flag_ == "1" ? std::string() : url_;
+}
+
+bool TavriCookieManager::LoadUrl(const std::string& launch_url) {
+  const bool had_pending_load = need_load_url_;
+  need_load_url_ = true;
+  if (ParseURL(launch_url))
+    return true;
+  // A refused link must not bring back an earlier target.
+  need_load_url_ = had_pending_load;
+  return false;
+}
+
+void TavriCookieManager::SetBrowserView(
+    CefRefPtr<CefBrowserView> browser_view) {
+  TAVRI_LOG_ENTRY();
+  if (browser_view_ || !browser_view)
+    return;
+  browser_view_ = browser_view;
+  if (need_load_url_)
+    LoadUrlOnUIThread();
+}
+
+void TavriCookieManager::LoadPopupUrl() {
+  if (popup_flag_ != "1")
+    return;
+  need_load_url_ = true;
+  LoadUrlOnUIThread();
+}
+
+bool TavriCookieManager::ParseURL(const std::string& launch_text) {
+  TAVRI_LOG_ENTRY();
+  if (launch_text.size() > kMaxLaunchTextLength) {
+    TAVRI_LOG("launch text of %zu bytes refused", launch_text.size());
+    return false;
+  }
+  const size_t marker = launch_text.find(kUrlPathMarker);
+  if (marker == std::string::npos) {
+    TAVRI_LOG("cannot find urlpath=, url:%s",
+              tavri_util::MaskUrlSecrets(launch_text).c_str());
+    return false;
+  }
+  std::string encoded = launch_text.substr(marker + sizeof(kUrlPathMarker) - 1);
+  if (encoded.ends_with("/"))
+    encoded.pop_back();
+  if (HasBrokenEscape(encoded)) {
+    TAVRI_LOG("urlpath has a broken escape, refused");
+    return false;
+  }
+  url_ = CefURIDecode(encoded, true,
+                      static_cast<cef_uri_unescape_rule_t>(
+                          UU_PATH_SEPARATORS |
+                          UU_URL_SPECIAL_CHARS_EXCEPT_PATH_SEPARATORS))
+             .ToString();
+  // Credentials belong to the link that carries them: a later link must not
+  // hand them to its own host.
+  token_.clear();
+  auth_token_.clear();
+  sid_.clear();
+  domain_.clear();
+
+  CefURLParts parts;
+  if (!CefParseURL(url_, parts)) {
+    if (tavri_util::UrlUsesCefAsPopup(url_)) {
+      popup_flag_ = "1";
+      TAVRI_LOG("Got usescefaspopup:%s", popup_flag_.c_str());
+    }
+    LoadUrlOnUIThread();
+    TAVRI_LOG("parse url failed");
+    return true;
+  }
+  host_ = parts.host.ToString();
+  std::map<std::string, std::string> pairs = ReadQuery(parts.query.ToString());
+  if (pairs.empty()) {
+    LoadUrlOnUIThread();
+    TAVRI_LOG("comlineKeyPair is empty");
+    return true;
+  }
+  TakeCredentials(pairs);
+  SetCookie();
+  TAVRI_LOG("success");
+  return true;
+}
+
+void TavriCookieManager::TakeCredentials(
+    const std::map<std::string, std::string>& pairs) {
+  const std::pair<const char*, std::string*> credentials[] = {
+      {"token", &token_},
+      {"auth_token", &auth_token_},
+      {"sid", &sid_},
+      {"domain", &domain_},
+  };
+  for (const auto& [key, member] : credentials) {
+    const auto found = pairs.find(key);
+    if (found == pairs.end())
+      continue;
+    std::optional<std::string> decoded = DecodeBase64(found->second);
+    if (decoded)
+      *member = std::move(*decoded);
+  }
+  const auto popup = pairs.find("usescefaspopup");
+  if (popup != pairs.end()) {
+    popup_flag_ = popup->second;
+    TAVRI_LOG("Got usescefaspopup:%s", popup_flag_.c_str());
+  }
+}
+
+void TavriCookieManager::SetCookie() {
+  TAVRI_LOG_ENTRY();
+  cookie_count_ = 0;
+  completed_count_ = 0;
+  if (!token_.empty())
+    cookie_count_ += 3;
+  if (!auth_token_.empty())
+    ++cookie_count_;
+  if (!sid_.empty())
+    ++cookie_count_;
+  if (!auth_token_.empty() && !domain_.empty())
+    ++cookie_count_;
+
+  if (!token_.empty()) {
+    for (const char* name : {"PHPSESSID", "JSESSIONID", "KESTRA_YUNYING_ID"})
+      SetOneCookie(name, token_, host_, url_);
+  }
+  if (!auth_token_.empty())
+    SetOneCookie("auth_token", auth_token_, host_, url_);
+  if (!sid_.empty())
+    SetOneCookie("sid", sid_, host_, url_);
+  if (!auth_token_.empty() && !domain_.empty())
+    SetOneCookie("AUTH_TOKEN", auth_token_, domain_, "https://" + domain_);
+
+  TAVRI_LOG("cookie_nb:%d, need_load_url:%d", cookie_count_, need_load_url_);
+  if (cookie_count_ == 0 && need_load_url_)
+    LoadUrlOnUIThread();
+}
+
+void TavriCookieManager::SetOneCookie(const std::string& name,
+                                      const std::string& value,
+                                      const std::string& domain,
+                                      const std::string& url) {
+  if (SetCefCookie(name, value, domain, url, this))
+    return;
+  // The store refused it and will not call back: count it as done, later,
+  // so that the target still loads after the other cookies.
+  CefPostTask(TID_UI,
+              base::BindOnce(&TavriCookieManager::OnComplete, this, false));
+}
+
+void TavriCookieManager::OnComplete(bool success) {
+  ++completed_count_;
+  if (completed_count_ != cookie_count_)
+    return;
+  TAVRI_LOG("SetCookie finished, success:%d", success);
+  LoadUrlOnUIThread();
+}
+
+CefRefPtr<CefFrame> TavriCookieManager::GetMainFrameOnUI() {
+  if (!browser_view_) {
+    TAVRI_LOG("_browser_view is null");
+    return nullptr;
+  }
+  CefRefPtr<CefBrowser> browser = browser_view_->GetBrowser();
+  if (!browser) {
+    TAVRI_LOG("browser is null");
+    return nullptr;
+  }
+  CefRefPtr<CefFrame> frame = browser->GetMainFrame();
+  if (!frame) {
+    TAVRI_LOG("frame is null");
+    return nullptr;
+  }
+  return frame;
+}
+
+void TavriCookieManager::LoadUrlOnUIThread() {
+  TAVRI_LOG("need_load_url:%d", need_load_url_);
+  if (!need_load_url_)
+    return;
+  if (!CefCurrentlyOn(TID_UI)) {
+    CefPostTask(TID_UI,
+                base::BindOnce(&TavriCookieManager::LoadUrlOnUIThread, this));
+    return;
+  }
+  CefRefPtr<CefFrame> frame = GetMainFrameOnUI();
+  if (!frame) {
+    // Without a view there is nothing to retry against: SetBrowserView
+    // loads the target once the window exists.
+    if (!browser_view_)
+      return;
+    TAVRI_LOG("main frame not ready, post a delayed(1s) task");
+    CefPostDelayedTask(
+        TID_UI, base::BindOnce(&TavriCookieManager::LoadUrlOnUIThread, this),
+        kMainFrameRetryDelayMs);
+    return;
+  }
+  LoadIntoFrame(frame, NormalizeUrl(url_));
+  CefRefPtr<CefWindow> window = browser_view_->GetWindow();
+  if (window)
+    window->BringToTop();
+  need_load_url_ = false;
+}
+
+void TavriCookieManager::LoadIntoFrame(CefRefPtr<CefFrame> frame,
+                                       const std::string& target) {
+  if (!IsWebUrl(target)) {
+    TAVRI_LOG("target is not a web address, not loaded");
+    return;
+  }
+  if (tavri_util::UrlUsesCefAsPopup(target)) {
+    frame->ExecuteJavaScript(WindowOpenScript(target), "about:blank", 0);
+    return;
+  }
+  // The engine takes no address without a scheme, so the normal form is
+  // loaded; for an address that has one it is the address itself.
+  frame->LoadURL(target);
+}
+
+}  // namespace client::browser::tavri

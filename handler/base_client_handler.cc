@@ -1,0 +1,174 @@
+#include "handler/base_client_handler.h"
+
+#include "app/main_context.h"
+#include "bridge/message_handlers.h"
+#include "handler/resource_manager_setup.h"
+#include "include/cef_command_line.h"
+#include "windows/root_window_manager.h"
+
+namespace client {
+namespace {
+
+constexpr char kTaskThreadName[] = "BrowserTaskThread";
+constexpr char kNoActivateSwitch[] = "no-activate";
+
+RootWindowManager* GetRootWindowManager() {
+  MainContext* context = MainContext::Get();
+  return context ? context->GetRootWindowManager() : nullptr;
+}
+
+}  // namespace
+
+BaseClientHandler::BaseClientHandler()
+    : resource_manager_(new CefResourceManager()) {
+  SetupResourceManager(resource_manager_);
+}
+
+BaseClientHandler::~BaseClientHandler() = default;
+
+// static
+CefRefPtr<BaseClientHandler> BaseClientHandler::GetForBrowser(
+    CefRefPtr<CefBrowser> browser) {
+  if (!browser)
+    return nullptr;
+  CefRefPtr<CefBrowserHost> host = browser->GetHost();
+  return host ? GetForClient(host->GetClient()) : nullptr;
+}
+
+// static
+CefRefPtr<BaseClientHandler> BaseClientHandler::GetForClient(
+    CefRefPtr<CefClient> client) {
+  // Browsers of other clients (tests, the inspector) are none of ours.
+  return dynamic_cast<BaseClientHandler*>(client.get());
+}
+
+bool BaseClientHandler::OnProcessMessageReceived(
+    CefRefPtr<CefBrowser> browser,
+    CefRefPtr<CefFrame> frame,
+    CefProcessId source_process,
+    CefRefPtr<CefProcessMessage> message) {
+  if (!message_router_)
+    return false;
+  return message_router_->OnProcessMessageReceived(browser, frame,
+                                                   source_process, message);
+}
+
+bool BaseClientHandler::OnSetFocus(CefRefPtr<CefBrowser> browser,
+                                   cef_focus_source_t source) {
+  return !ShouldRequestFocus();
+}
+
+void BaseClientHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+  ++browser_count_;
+  if (!message_router_)
+    CreateRouterAndTaskThread(browser);
+  if (!track_as_other_browser_)
+    return;
+  if (RootWindowManager* manager = GetRootWindowManager()) {
+    manager->OtherBrowserCreated(browser->GetIdentifier(),
+                                 browser->GetHost()->GetOpenerIdentifier());
+  }
+}
+
+void BaseClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+  // The closing browser's pending queries end now, whatever else stays.
+  if (message_router_)
+    message_router_->OnBeforeClose(browser);
+  if (--browser_count_ == 0)
+    ReleaseRouterAndTaskThread();
+  if (!track_as_other_browser_)
+    return;
+  if (RootWindowManager* manager = GetRootWindowManager()) {
+    manager->OtherBrowserClosed(browser->GetIdentifier(),
+                                browser->GetHost()->GetOpenerIdentifier());
+  }
+}
+
+void BaseClientHandler::OnLoadingStateChange(CefRefPtr<CefBrowser> browser,
+                                             bool isLoading,
+                                             bool canGoBack,
+                                             bool canGoForward) {
+  if (!isLoading)
+    initial_navigation_ = false;
+}
+
+bool BaseClientHandler::OnBeforeBrowse(CefRefPtr<CefBrowser> browser,
+                                       CefRefPtr<CefFrame> frame,
+                                       CefRefPtr<CefRequest> request,
+                                       bool user_gesture,
+                                       bool is_redirect) {
+  if (message_router_)
+    message_router_->OnBeforeBrowse(browser, frame);
+  return false;
+}
+
+CefRefPtr<CefResourceRequestHandler>
+BaseClientHandler::GetResourceRequestHandler(CefRefPtr<CefBrowser> browser,
+                                             CefRefPtr<CefFrame> frame,
+                                             CefRefPtr<CefRequest> request,
+                                             bool is_navigation,
+                                             bool is_download,
+                                             const CefString& request_initiator,
+                                             bool& disable_default_handling) {
+  return this;
+}
+
+void BaseClientHandler::OnRenderProcessTerminated(
+    CefRefPtr<CefBrowser> browser,
+    cef_termination_status_t status,
+    int error_code,
+    const CefString& error_string) {
+  if (message_router_)
+    message_router_->OnRenderProcessTerminated(browser);
+}
+
+cef_return_value_t BaseClientHandler::OnBeforeResourceLoad(
+    CefRefPtr<CefBrowser> browser,
+    CefRefPtr<CefFrame> frame,
+    CefRefPtr<CefRequest> request,
+    CefRefPtr<CefCallback> callback) {
+  return resource_manager_->OnBeforeResourceLoad(browser, frame, request,
+                                                 callback);
+}
+
+CefRefPtr<CefResourceHandler> BaseClientHandler::GetResourceHandler(
+    CefRefPtr<CefBrowser> browser,
+    CefRefPtr<CefFrame> frame,
+    CefRefPtr<CefRequest> request) {
+  return resource_manager_->GetResourceHandler(browser, frame, request);
+}
+
+bool BaseClientHandler::ShouldRequestFocus() const {
+  if (!initial_navigation_)
+    return true;
+  CefRefPtr<CefCommandLine> command_line =
+      CefCommandLine::GetGlobalCommandLine();
+  return !(command_line && command_line->HasSwitch(kNoActivateSwitch));
+}
+
+void BaseClientHandler::CreateRouterAndTaskThread(
+    CefRefPtr<CefBrowser> browser) {
+  message_router_ =
+      CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
+  task_thread_ = CefThread::CreateThread(
+      kTaskThreadName, TP_NORMAL, ML_TYPE_DEFAULT, true, COM_INIT_MODE_NONE);
+  client::browser::tavri::CreateMessageHandlers(message_handler_set_, browser,
+                                                task_thread_->GetTaskRunner());
+  for (CefMessageRouterBrowserSide::Handler* handler : message_handler_set_)
+    message_router_->AddHandler(handler, false);
+}
+
+void BaseClientHandler::ReleaseRouterAndTaskThread() {
+  for (CefMessageRouterBrowserSide::Handler* handler : message_handler_set_) {
+    message_router_->RemoveHandler(handler);
+    client::browser::tavri::ReleaseHandler(handler);
+  }
+  message_handler_set_.clear();
+  message_router_ = nullptr;
+  if (task_thread_) {
+    task_thread_->Stop();
+    task_thread_ = nullptr;
+  }
+}
+
+}  // namespace client

@@ -1,0 +1,478 @@
+#include "handler/client_handler.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/main_context.h"
+#include "app/main_message_loop.h"
+#include "app/quit_rendezvous.h"
+#include "diagnostics/file_logger.h"
+#include "handler/load_error_page.h"
+#include "handler/trusted_origin.h"
+#include "include/base/cef_bind.h"
+#include "include/cef_command_line.h"
+#include "include/cef_task.h"
+#include "transfer/tavri_curl.h"
+#include "util/app_settings.h"
+#include "util/secret_mask.h"
+#include "util/system_explorer.h"
+#include "util/url_popup_rule.h"
+#include "windows/root_window.h"
+#include "windows/root_window_manager.h"
+
+namespace client {
+namespace {
+
+constexpr char kMouseCursorChangeDisabledSwitch[] =
+    "mouse-cursor-change-disabled";
+constexpr char kOfflineSwitch[] = "offline";
+constexpr char kFilterChromeCommandsSwitch[] = "filter-chrome-commands";
+constexpr char kFocusedNodeChangedMessage[] =
+    "ClientRenderer.FocusedNodeChanged";
+constexpr char kSpotifyScheme[] = "spotify:";
+
+bool HasGlobalSwitch(const char* name) {
+  CefRefPtr<CefCommandLine> command_line =
+      CefCommandLine::GetGlobalCommandLine();
+  return command_line && command_line->HasSwitch(name);
+}
+
+bool UseViewsOf(ClientHandler::Delegate* delegate) {
+  if (delegate)
+    return delegate->UseViews();
+  MainContext* context = MainContext::Get();
+  return context && context->UseViewsGlobal();
+}
+
+bool UseAlloyStyleOf(ClientHandler::Delegate* delegate) {
+  if (delegate)
+    return delegate->UseAlloyStyle();
+  MainContext* context = MainContext::Get();
+  return context && context->UseAlloyStyleGlobal();
+}
+
+RootWindowManager* GetRootWindowManager() {
+  MainContext* context = MainContext::Get();
+  return context ? context->GetRootWindowManager() : nullptr;
+}
+
+// The main message loop when the process runs one; the platform's UI
+// thread otherwise.
+bool OnMainThread() {
+  MainMessageLoop* loop = MainMessageLoop::Get();
+  return loop ? loop->RunsTasksOnCurrentThread() : CefCurrentlyOn(TID_UI);
+}
+
+void PostToMainThread(base::OnceClosure closure) {
+  if (MainMessageLoop* loop = MainMessageLoop::Get()) {
+    loop->PostClosure(std::move(closure));
+    return;
+  }
+  CefPostTask(TID_UI, std::move(closure));
+}
+
+bool IsClassroomFrameFailure(CefRefPtr<CefFrame> frame, bool& in_class) {
+  MainContext* context = MainContext::Get();
+  CefString class_frame_id;
+  in_class = context && context->IsInClassRoom(class_frame_id);
+  return !in_class || frame->GetIdentifier() == class_frame_id;
+}
+
+bool ProbeNetwork() {
+  const std::string host = AppSettings::Get()->ProbeHost();
+  CefRefPtr<tavri::TavriCurl> probe(new tavri::TavriCurl(host));
+  return probe->ResolveHost();
+}
+
+}  // namespace
+
+ClientHandler::ClientHandler(Delegate* delegate,
+                             bool is_osr,
+                             bool with_controls,
+                             const std::string& startup_url)
+    : use_views_(UseViewsOf(delegate)),
+      use_alloy_style_(UseAlloyStyleOf(delegate)),
+      is_osr_(is_osr),
+      with_controls_(with_controls),
+      startup_url_(startup_url),
+      mouse_cursor_change_disabled_(
+          HasGlobalSwitch(kMouseCursorChangeDisabledSwitch)),
+      offline_(HasGlobalSwitch(kOfflineSwitch)),
+      filter_chrome_commands_(HasGlobalSwitch(kFilterChromeCommandsSwitch)),
+      delegate_(delegate) {
+  set_track_as_other_browser(false);
+  EnsureQuitEvent();
+}
+
+ClientHandler::~ClientHandler() {
+  // The process entry waits for this before it shuts the layer down.
+  SignalQuit();
+}
+
+void ClientHandler::DetachDelegate() {
+  if (!OnMainThread()) {
+    PostToMainThread(base::BindOnce(&ClientHandler::DetachDelegate, this));
+    return;
+  }
+  delegate_ = nullptr;
+}
+
+void ClientHandler::ShowDevTools(CefRefPtr<CefBrowser> browser,
+                                 const CefPoint& inspect_element_at) {
+  if (!CefCurrentlyOn(TID_UI)) {
+    CefPostTask(TID_UI, base::BindOnce(&ClientHandler::ShowDevTools, this,
+                                       browser, inspect_element_at));
+    return;
+  }
+  browser->GetHost()->ShowDevTools(CefWindowInfo(), nullptr,
+                                   CefBrowserSettings(), inspect_element_at);
+}
+
+void ClientHandler::SetOfflineState(CefRefPtr<CefBrowser> browser,
+                                    bool offline) {
+  browser->GetHost()->SetOfflineMode(offline);
+}
+
+bool ClientHandler::GetRootWindowScreenRect(CefRefPtr<CefBrowser> browser,
+                                            CefRect& rect) {
+  return delegate_ && delegate_->GetRootWindowScreenRect(rect);
+}
+
+void ClientHandler::NotifyBrowserCreated(CefRefPtr<CefBrowser> browser) {
+  if (!OnMainThread()) {
+    PostToMainThread(
+        base::BindOnce(&ClientHandler::NotifyBrowserCreated, this, browser));
+    return;
+  }
+  if (delegate_)
+    delegate_->OnBrowserCreated(browser);
+}
+
+void ClientHandler::NotifyBrowserClosing(CefRefPtr<CefBrowser> browser) {
+  if (!OnMainThread()) {
+    PostToMainThread(
+        base::BindOnce(&ClientHandler::NotifyBrowserClosing, this, browser));
+    return;
+  }
+  if (delegate_)
+    delegate_->OnBrowserClosing(browser);
+}
+
+void ClientHandler::NotifyBrowserClosed(CefRefPtr<CefBrowser> browser) {
+  if (!OnMainThread()) {
+    PostToMainThread(
+        base::BindOnce(&ClientHandler::NotifyBrowserClosed, this, browser));
+    return;
+  }
+  if (delegate_)
+    delegate_->OnBrowserClosed(browser);
+}
+
+void ClientHandler::NotifyAddress(const CefString& url) {
+  if (!OnMainThread()) {
+    PostToMainThread(base::BindOnce(&ClientHandler::NotifyAddress, this, url));
+    return;
+  }
+  if (delegate_)
+    delegate_->OnSetAddress(url.ToString());
+}
+
+void ClientHandler::NotifyTitle(const CefString& title) {
+  if (!OnMainThread()) {
+    PostToMainThread(base::BindOnce(&ClientHandler::NotifyTitle, this, title));
+    return;
+  }
+  if (delegate_)
+    delegate_->OnSetTitle(title.ToString());
+}
+
+void ClientHandler::NotifyFavicon(CefRefPtr<CefImage> image) {
+  if (!OnMainThread()) {
+    PostToMainThread(
+        base::BindOnce(&ClientHandler::NotifyFavicon, this, image));
+    return;
+  }
+  if (delegate_)
+    delegate_->OnSetFavicon(image);
+}
+
+void ClientHandler::NotifyFullscreen(bool fullscreen) {
+  if (!OnMainThread()) {
+    PostToMainThread(
+        base::BindOnce(&ClientHandler::NotifyFullscreen, this, fullscreen));
+    return;
+  }
+  if (delegate_)
+    delegate_->OnSetFullscreen(fullscreen);
+}
+
+void ClientHandler::NotifyAutoResize(const CefSize& new_size) {
+  if (!OnMainThread()) {
+    PostToMainThread(
+        base::BindOnce(&ClientHandler::NotifyAutoResize, this, new_size));
+    return;
+  }
+  if (delegate_)
+    delegate_->OnAutoResize(new_size);
+}
+
+void ClientHandler::NotifyContentsBounds(const CefRect& new_bounds) {
+  if (!OnMainThread()) {
+    PostToMainThread(
+        base::BindOnce(&ClientHandler::NotifyContentsBounds, this, new_bounds));
+    return;
+  }
+  if (delegate_)
+    delegate_->OnContentsBounds(new_bounds);
+}
+
+void ClientHandler::NotifyLoadingState(bool isLoading,
+                                       bool canGoBack,
+                                       bool canGoForward) {
+  if (!OnMainThread()) {
+    PostToMainThread(base::BindOnce(&ClientHandler::NotifyLoadingState, this,
+                                    isLoading, canGoBack, canGoForward));
+    return;
+  }
+  if (delegate_)
+    delegate_->OnSetLoadingState(isLoading, canGoBack, canGoForward);
+}
+
+void ClientHandler::NotifyDraggableRegions(
+    const std::vector<CefDraggableRegion>& regions) {
+  if (!OnMainThread()) {
+    PostToMainThread(
+        base::BindOnce(&ClientHandler::NotifyDraggableRegions, this, regions));
+    return;
+  }
+  if (delegate_)
+    delegate_->OnSetDraggableRegions(regions);
+}
+
+void ClientHandler::NotifyTakeFocus(bool next) {
+  if (!OnMainThread()) {
+    PostToMainThread(
+        base::BindOnce(&ClientHandler::NotifyTakeFocus, this, next));
+    return;
+  }
+  if (delegate_)
+    delegate_->OnTakeFocus(next);
+}
+
+void ClientHandler::OnBeforeDevToolsPopup(
+    CefRefPtr<CefBrowser> browser,
+    CefWindowInfo& windowInfo,
+    CefRefPtr<CefClient>& client,
+    CefBrowserSettings& settings,
+    CefRefPtr<CefDictionaryValue>& extra_info,
+    bool* use_default_window) {
+  RootWindowManager* manager = GetRootWindowManager();
+  CefRefPtr<RootWindow> window =
+      manager ? manager->CreateRootWindowAsPopup(
+                    use_views_, use_alloy_style_, false, is_osr_,
+                    browser->GetIdentifier(), -1, true, CefPopupFeatures(),
+                    windowInfo, client, settings)
+              : nullptr;
+  if (!window)
+    *use_default_window = true;
+}
+
+bool ClientHandler::OnProcessMessageReceived(
+    CefRefPtr<CefBrowser> browser,
+    CefRefPtr<CefFrame> frame,
+    CefProcessId source_process,
+    CefRefPtr<CefProcessMessage> message) {
+  if (BaseClientHandler::OnProcessMessageReceived(browser, frame,
+                                                  source_process, message)) {
+    return true;
+  }
+  return message->GetName() == kFocusedNodeChangedMessage;
+}
+
+bool ClientHandler::GetAudioParameters(CefRefPtr<CefBrowser> browser,
+                                       CefAudioParameters& params) {
+  // Capture holds a sound-server stream per playing page; nothing here
+  // consumes the packets, so none is started.
+  return false;
+}
+
+void ClientHandler::OnAddressChange(CefRefPtr<CefBrowser> browser,
+                                    CefRefPtr<CefFrame> frame,
+                                    const CefString& url) {
+  if (frame->IsMain())
+    NotifyAddress(url);
+}
+
+void ClientHandler::OnTitleChange(CefRefPtr<CefBrowser> browser,
+                                  const CefString& title) {
+  NotifyTitle(title);
+}
+
+void ClientHandler::OnFullscreenModeChange(CefRefPtr<CefBrowser> browser,
+                                           bool fullscreen) {
+  NotifyFullscreen(fullscreen);
+}
+
+void ClientHandler::OnTakeFocus(CefRefPtr<CefBrowser> browser, bool next) {
+  NotifyTakeFocus(next);
+}
+
+bool ClientHandler::OnSetFocus(CefRefPtr<CefBrowser> browser,
+                               cef_focus_source_t source) {
+  if (BaseClientHandler::OnSetFocus(browser, source))
+    return true;
+  return delegate_ && delegate_->OnSetFocus(source);
+}
+
+bool ClientHandler::OnBeforePopup(
+    CefRefPtr<CefBrowser> browser,
+    CefRefPtr<CefFrame> frame,
+    int popup_id,
+    const CefString& target_url,
+    const CefString& target_frame_name,
+    cef_window_open_disposition_t target_disposition,
+    bool user_gesture,
+    const CefPopupFeatures& popupFeatures,
+    CefWindowInfo& windowInfo,
+    CefRefPtr<CefClient>& client,
+    CefBrowserSettings& settings,
+    CefRefPtr<CefDictionaryValue>& extra_info,
+    bool* no_javascript_access) {
+  if (target_disposition == CEF_WOD_NEW_PICTURE_IN_PICTURE) {
+    client = nullptr;
+    return false;
+  }
+  if (!tavri_util::UrlUsesCefAsPopup(target_url.ToString())) {
+    tavri_util::OpenUrlWithSystemExplorer(target_url);
+    return true;
+  }
+  if (RootWindowManager* manager = GetRootWindowManager()) {
+    manager->CreateRootWindowAsPopup(
+        use_views_, use_alloy_style_, with_controls_, is_osr_,
+        browser->GetIdentifier(), popup_id, false, popupFeatures, windowInfo,
+        client, settings);
+  }
+  return false;
+}
+
+void ClientHandler::OnBeforePopupAborted(CefRefPtr<CefBrowser> browser,
+                                         int popup_id) {
+  if (RootWindowManager* manager = GetRootWindowManager())
+    manager->AbortOrClosePopup(browser->GetIdentifier(), popup_id);
+}
+
+void ClientHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+  BaseClientHandler::OnAfterCreated(browser);
+  if (offline_)
+    SetOfflineState(browser, true);
+  NotifyBrowserCreated(browser);
+}
+
+bool ClientHandler::DoClose(CefRefPtr<CefBrowser> browser) {
+  NotifyBrowserClosing(browser);
+  return false;
+}
+
+void ClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+  OnBeforePopupAborted(browser, -1);
+  BaseClientHandler::OnBeforeClose(browser);
+  NotifyBrowserClosed(browser);
+}
+
+void ClientHandler::OnLoadingStateChange(CefRefPtr<CefBrowser> browser,
+                                         bool isLoading,
+                                         bool canGoBack,
+                                         bool canGoForward) {
+  BaseClientHandler::OnLoadingStateChange(browser, isLoading, canGoBack,
+                                          canGoForward);
+  NotifyLoadingState(isLoading, canGoBack, canGoForward);
+}
+
+void ClientHandler::OnLoadError(CefRefPtr<CefBrowser> browser,
+                                CefRefPtr<CefFrame> frame,
+                                cef_errorcode_t errorCode,
+                                const CefString& errorText,
+                                const CefString& failedUrl) {
+  if (errorCode == ERR_ABORTED)
+    return;
+  const std::string failed_url = failedUrl.ToString();
+  const std::string error_text = errorText.ToString();
+  TAVRI_LOG("errorCode:%d, errorText:%s, OnLoadError: %s", errorCode,
+            error_text.c_str(), tavri_util::MaskUrlSecrets(failed_url).c_str());
+  if (errorCode == ERR_UNKNOWN_URL_SCHEME &&
+      frame->GetURL().ToString().rfind(kSpotifyScheme, 0) == 0) {
+    return;
+  }
+  bool in_class = false;
+  const bool classroom_frame = IsClassroomFrameFailure(frame, in_class);
+  TAVRI_LOG("in_class_room:%d", in_class ? 1 : 0);
+  if (!classroom_frame)
+    return;
+
+  const bool reachable = ProbeNetwork();
+  TAVRI_LOG("ResolveHost:%d", reachable ? 1 : 0);
+  if (reachable) {
+    LoadErrorPage(frame, failed_url, errorCode, error_text);
+    return;
+  }
+  // Without its page in the resources the error page itself fails; loading
+  // it again would never end.
+  if (failed_url.rfind(kSolvendaErrorUrl, 0) == 0)
+    return;
+  browser->GetMainFrame()->LoadURL(kSolvendaErrorUrl);
+}
+
+bool ClientHandler::OnRequestMediaAccessPermission(
+    CefRefPtr<CefBrowser> browser,
+    CefRefPtr<CefFrame> frame,
+    const CefString& requesting_origin,
+    uint32_t requested_permissions,
+    CefRefPtr<CefMediaAccessCallback> callback) {
+  const std::string origin = requesting_origin.ToString();
+  if (!IsTrustedOrigin(origin)) {
+    TAVRI_LOG("media access denied to untrusted origin %s",
+              OriginOf(origin).c_str());
+    callback->Continue(CEF_MEDIA_PERMISSION_NONE);
+    return true;
+  }
+  callback->Continue(media_handling_disabled_ ? CEF_MEDIA_PERMISSION_NONE
+                                              : requested_permissions);
+  return true;
+}
+
+bool ClientHandler::OnOpenURLFromTab(
+    CefRefPtr<CefBrowser> browser,
+    CefRefPtr<CefFrame> frame,
+    const CefString& target_url,
+    cef_window_open_disposition_t target_disposition,
+    bool user_gesture) {
+  if (target_disposition != CEF_WOD_NEW_FOREGROUND_TAB &&
+      target_disposition != CEF_WOD_NEW_BACKGROUND_TAB) {
+    return false;
+  }
+  RootWindowManager* manager = GetRootWindowManager();
+  if (!manager)
+    return false;
+  auto config = std::make_unique<RootWindowConfig>();
+  config->with_controls = with_controls_;
+  config->with_osr = is_osr_;
+  config->url = target_url.ToString();
+  manager->CreateRootWindow(std::move(config));
+  return true;
+}
+
+void ClientHandler::OnDocumentAvailableInMainFrame(
+    CefRefPtr<CefBrowser> browser) {
+  if (offline_)
+    SetOfflineState(browser, true);
+}
+
+void ClientHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
+                                              cef_termination_status_t status,
+                                              int error_code,
+                                              const CefString& error_string) {
+  BaseClientHandler::OnRenderProcessTerminated(browser, status, error_code,
+                                               error_string);
+}
+
+}  // namespace client

@@ -1,0 +1,242 @@
+// The client of the browsers of the client's own windows: life span and the
+// popup rule, the relay of display, focus and loading events to the window
+// that owns the browser (through ClientHandler::Delegate), load errors, and
+// the hooks of renderer termination, audio, menus, downloads and dialogs.
+//
+// Threading: CEF callbacks on the UI thread. The Notify* operations may be
+// called from any thread: off the main thread they re-post themselves to
+// the main message loop; delegate calls happen on the main thread only.
+#ifndef HANDLER_CLIENT_HANDLER_H_
+#define HANDLER_CLIENT_HANDLER_H_
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "handler/base_client_handler.h"
+#include "include/cef_image.h"
+#include "include/cef_menu_model.h"
+#include "include/cef_types_geometry.h"
+
+namespace client {
+
+class ClientHandler : public BaseClientHandler,
+                      public CefAudioHandler,
+                      public CefContextMenuHandler,
+                      public CefDialogHandler,
+                      public CefDisplayHandler,
+                      public CefDownloadHandler,
+                      public CefPermissionHandler {
+ public:
+  // The window that owns the browser. Called on the main thread.
+  class Delegate {
+   public:
+    virtual bool UseViews() const = 0;
+    virtual bool UseAlloyStyle() const = 0;
+    virtual void OnBrowserCreated(CefRefPtr<CefBrowser> browser) = 0;
+    virtual void OnBrowserClosing(CefRefPtr<CefBrowser> browser) = 0;
+    virtual void OnBrowserClosed(CefRefPtr<CefBrowser> browser) = 0;
+    virtual void OnSetAddress(const std::string& url) = 0;
+    virtual void OnSetTitle(const std::string& title) = 0;
+    virtual void OnSetFavicon(CefRefPtr<CefImage> image) = 0;
+    virtual void OnSetFullscreen(bool fullscreen) = 0;
+    virtual void OnAutoResize(const CefSize& new_size) = 0;
+    virtual void OnContentsBounds(const CefRect& new_bounds) = 0;
+    virtual void OnSetLoadingState(bool isLoading,
+                                   bool canGoBack,
+                                   bool canGoForward) = 0;
+    virtual void OnSetDraggableRegions(
+        const std::vector<CefDraggableRegion>& regions) = 0;
+    // True cancels the focus change.
+    virtual bool OnSetFocus(cef_focus_source_t source) = 0;
+    virtual void OnTakeFocus(bool next) = 0;
+    virtual void OnBeforeContextMenu(CefRefPtr<CefMenuModel> model) = 0;
+    virtual bool GetRootWindowScreenRect(CefRect& rect) { return false; }
+
+   protected:
+    virtual ~Delegate() = default;
+  };
+
+  // |delegate| is not owned and may be null.
+  ClientHandler(Delegate* delegate,
+                bool is_osr,
+                bool with_controls,
+                const std::string& startup_url);
+
+  // Forgets the delegate; later notifications are dropped. Main thread.
+  void DetachDelegate();
+
+  // Opens the inspector for |browser|; re-posts itself to TID_UI.
+  void ShowDevTools(CefRefPtr<CefBrowser> browser,
+                    const CefPoint& inspect_element_at);
+  // Network emulation of |browser|'s pages. UI thread.
+  void SetOfflineState(CefRefPtr<CefBrowser> browser, bool offline);
+  // The delegate's answer; false without a delegate. UI thread.
+  bool GetRootWindowScreenRect(CefRefPtr<CefBrowser> browser, CefRect& rect);
+
+  // Relays to the delegate; any thread.
+  void NotifyBrowserCreated(CefRefPtr<CefBrowser> browser);
+  void NotifyBrowserClosing(CefRefPtr<CefBrowser> browser);
+  void NotifyBrowserClosed(CefRefPtr<CefBrowser> browser);
+  void NotifyAddress(const CefString& url);
+  void NotifyTitle(const CefString& title);
+  void NotifyFavicon(CefRefPtr<CefImage> image);
+  void NotifyFullscreen(bool fullscreen);
+  void NotifyAutoResize(const CefSize& new_size);
+  void NotifyContentsBounds(const CefRect& new_bounds);
+  void NotifyLoadingState(bool isLoading, bool canGoBack, bool canGoForward);
+  void NotifyDraggableRegions(const std::vector<CefDraggableRegion>& regions);
+  void NotifyTakeFocus(bool next);
+
+  // Creates the window an inspector popup would live in; sets
+  // |use_default_window| when none was made.
+  void OnBeforeDevToolsPopup(CefRefPtr<CefBrowser> browser,
+                             CefWindowInfo& windowInfo,
+                             CefRefPtr<CefClient>& client,
+                             CefBrowserSettings& settings,
+                             CefRefPtr<CefDictionaryValue>& extra_info,
+                             bool* use_default_window);
+
+  // CefClient:
+  CefRefPtr<CefAudioHandler> GetAudioHandler() override { return this; }
+  CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override {
+    return this;
+  }
+  CefRefPtr<CefDialogHandler> GetDialogHandler() override { return this; }
+  CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
+  CefRefPtr<CefDownloadHandler> GetDownloadHandler() override { return this; }
+  CefRefPtr<CefPermissionHandler> GetPermissionHandler() override {
+    return this;
+  }
+  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
+                                CefRefPtr<CefFrame> frame,
+                                CefProcessId source_process,
+                                CefRefPtr<CefProcessMessage> message) override;
+
+  // CefAudioHandler:
+  bool GetAudioParameters(CefRefPtr<CefBrowser> browser,
+                          CefAudioParameters& params) override;
+  void OnAudioStreamStarted(CefRefPtr<CefBrowser> browser,
+                            const CefAudioParameters& params,
+                            int channels) override {}
+  void OnAudioStreamPacket(CefRefPtr<CefBrowser> browser,
+                           const float** data,
+                           int frames,
+                           int64_t pts) override {}
+  void OnAudioStreamStopped(CefRefPtr<CefBrowser> browser) override {}
+  void OnAudioStreamError(CefRefPtr<CefBrowser> browser,
+                          const CefString& message) override {}
+
+  // CefDisplayHandler:
+  void OnAddressChange(CefRefPtr<CefBrowser> browser,
+                       CefRefPtr<CefFrame> frame,
+                       const CefString& url) override;
+  void OnTitleChange(CefRefPtr<CefBrowser> browser,
+                     const CefString& title) override;
+  void OnFullscreenModeChange(CefRefPtr<CefBrowser> browser,
+                              bool fullscreen) override;
+
+  // CefFocusHandler:
+  void OnTakeFocus(CefRefPtr<CefBrowser> browser, bool next) override;
+  bool OnSetFocus(CefRefPtr<CefBrowser> browser,
+                  cef_focus_source_t source) override;
+
+  // CefLifeSpanHandler:
+  bool OnBeforePopup(CefRefPtr<CefBrowser> browser,
+                     CefRefPtr<CefFrame> frame,
+                     int popup_id,
+                     const CefString& target_url,
+                     const CefString& target_frame_name,
+                     cef_window_open_disposition_t target_disposition,
+                     bool user_gesture,
+                     const CefPopupFeatures& popupFeatures,
+                     CefWindowInfo& windowInfo,
+                     CefRefPtr<CefClient>& client,
+                     CefBrowserSettings& settings,
+                     CefRefPtr<CefDictionaryValue>& extra_info,
+                     bool* no_javascript_access) override;
+  void OnBeforePopupAborted(CefRefPtr<CefBrowser> browser,
+                            int popup_id) override;
+  void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
+  bool DoClose(CefRefPtr<CefBrowser> browser) override;
+  void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
+
+  // CefLoadHandler:
+  void OnLoadingStateChange(CefRefPtr<CefBrowser> browser,
+                            bool isLoading,
+                            bool canGoBack,
+                            bool canGoForward) override;
+  void OnLoadError(CefRefPtr<CefBrowser> browser,
+                   CefRefPtr<CefFrame> frame,
+                   cef_errorcode_t errorCode,
+                   const CefString& errorText,
+                   const CefString& failedUrl) override;
+
+  // CefPermissionHandler: camera and microphone without a prompt, for
+  // trusted origins only.
+  bool OnRequestMediaAccessPermission(
+      CefRefPtr<CefBrowser> browser,
+      CefRefPtr<CefFrame> frame,
+      const CefString& requesting_origin,
+      uint32_t requested_permissions,
+      CefRefPtr<CefMediaAccessCallback> callback) override;
+
+  // CefRequestHandler:
+  bool OnOpenURLFromTab(CefRefPtr<CefBrowser> browser,
+                        CefRefPtr<CefFrame> frame,
+                        const CefString& target_url,
+                        cef_window_open_disposition_t target_disposition,
+                        bool user_gesture) override;
+  void OnDocumentAvailableInMainFrame(CefRefPtr<CefBrowser> browser) override;
+  void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
+                                 cef_termination_status_t status,
+                                 int error_code,
+                                 const CefString& error_string) override;
+
+  bool use_views() const { return use_views_; }
+  bool use_alloy_style() const { return use_alloy_style_; }
+  bool is_osr() const { return is_osr_; }
+  bool with_controls() const { return with_controls_; }
+  const std::string& startup_url() const { return startup_url_; }
+  Delegate* delegate() const { return delegate_; }
+
+  bool mouse_cursor_change_disabled() const {
+    return mouse_cursor_change_disabled_;
+  }
+  void set_mouse_cursor_change_disabled(bool disabled) {
+    mouse_cursor_change_disabled_ = disabled;
+  }
+  bool media_handling_disabled() const { return media_handling_disabled_; }
+  void set_media_handling_disabled(bool disabled) {
+    media_handling_disabled_ = disabled;
+  }
+  bool offline() const { return offline_; }
+  void set_offline(bool offline) { offline_ = offline; }
+  bool filter_chrome_commands() const { return filter_chrome_commands_; }
+  bool download_favicon_images() const { return download_favicon_images_; }
+  void set_download_favicon_images(bool download) {
+    download_favicon_images_ = download;
+  }
+
+ protected:
+  ~ClientHandler() override;
+
+ private:
+  bool use_views_;
+  bool use_alloy_style_;
+  const bool is_osr_;
+  const bool with_controls_;
+  const std::string startup_url_;
+  bool mouse_cursor_change_disabled_;
+  bool media_handling_disabled_ = false;
+  bool offline_;
+  bool filter_chrome_commands_;
+  bool download_favicon_images_ = false;
+  Delegate* delegate_;
+  std::list<int32_t> render_crash_times_;
+};
+
+}  // namespace client
+
+#endif  // HANDLER_CLIENT_HANDLER_H_

@@ -1,0 +1,20 @@
+#include "handler/client_handler_std.h"
+
+namespace client {
+
+ClientHandlerStd::ClientHandlerStd(Delegate* delegate,
+                                   bool with_controls,
+                                   const std::string& startup_url)
+    : ClientHandler(delegate, false, with_controls, startup_url) {}
+
+// static
+CefRefPtr<ClientHandlerStd> ClientHandlerStd::GetForClient(
+    CefRefPtr<CefClient> client) {
+  CefRefPtr<BaseClientHandler> handler =
+      BaseClientHandler::GetForClient(client);
+  if (!handler || handler->GetTypeKey() != &kTypeKey)
+    return nullptr;
+  return static_cast<ClientHandlerStd*>(handler.get());
+}
+
+}  // namespace client

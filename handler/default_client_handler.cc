@@ -1,0 +1,75 @@
+#include "handler/default_client_handler.h"
+
+#include "app/main_context.h"
+#include "windows/root_window.h"
+#include "windows/root_window_manager.h"
+
+namespace client {
+namespace {
+
+bool GlobalUseAlloyStyle() {
+  MainContext* context = MainContext::Get();
+  return context && context->UseAlloyStyleGlobal();
+}
+
+RootWindowManager* GetRootWindowManager() {
+  MainContext* context = MainContext::Get();
+  return context ? context->GetRootWindowManager() : nullptr;
+}
+
+}  // namespace
+
+DefaultClientHandler::DefaultClientHandler(std::optional<bool> use_alloy_style)
+    : use_alloy_style_(use_alloy_style.value_or(GlobalUseAlloyStyle())) {}
+
+// static
+CefRefPtr<DefaultClientHandler> DefaultClientHandler::GetForClient(
+    CefRefPtr<CefClient> client) {
+  CefRefPtr<BaseClientHandler> handler =
+      BaseClientHandler::GetForClient(client);
+  if (!handler || handler->GetTypeKey() != &kTypeKey)
+    return nullptr;
+  return static_cast<DefaultClientHandler*>(handler.get());
+}
+
+bool DefaultClientHandler::OnBeforePopup(
+    CefRefPtr<CefBrowser> browser,
+    CefRefPtr<CefFrame> frame,
+    int popup_id,
+    const CefString& target_url,
+    const CefString& target_frame_name,
+    cef_window_open_disposition_t target_disposition,
+    bool user_gesture,
+    const CefPopupFeatures& popupFeatures,
+    CefWindowInfo& windowInfo,
+    CefRefPtr<CefClient>& client,
+    CefBrowserSettings& settings,
+    CefRefPtr<CefDictionaryValue>& extra_info,
+    bool* no_javascript_access) {
+  if (target_disposition == CEF_WOD_NEW_PICTURE_IN_PICTURE) {
+    client = nullptr;
+    return false;
+  }
+  RootWindowManager* manager = GetRootWindowManager();
+  if (!manager)
+    return false;
+  RootWindowConfig config;
+  manager->CreateRootWindowAsPopup(config.use_views, use_alloy_style_,
+                                   config.with_controls, false,
+                                   browser->GetIdentifier(), popup_id, false,
+                                   popupFeatures, windowInfo, client, settings);
+  return false;
+}
+
+void DefaultClientHandler::OnBeforePopupAborted(CefRefPtr<CefBrowser> browser,
+                                                int popup_id) {
+  if (RootWindowManager* manager = GetRootWindowManager())
+    manager->AbortOrClosePopup(browser->GetIdentifier(), popup_id);
+}
+
+void DefaultClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+  OnBeforePopupAborted(browser, -1);
+  BaseClientHandler::OnBeforeClose(browser);
+}
+
+}  // namespace client

@@ -1,0 +1,122 @@
+#include "handler/local_scheme.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "diagnostics/file_logger.h"
+#include "handler/file_util.h"
+#include "handler/trusted_origin.h"
+#include "include/cef_file_util.h"
+#include "include/cef_parser.h"
+#include "include/cef_scheme.h"
+
+namespace client::scheme_local {
+namespace {
+
+constexpr char kScheme[] = "local";
+constexpr char kHost[] = "ppt";
+constexpr char kUrlPrefix[] = "local://ppt/";
+constexpr char kMimeType[] = "image/png";
+
+// Serves the whole of one local file, read at Open.
+class LocalSchemeHandler : public CefResourceHandler {
+ public:
+  LocalSchemeHandler() = default;
+  LocalSchemeHandler(const LocalSchemeHandler&) = delete;
+  LocalSchemeHandler& operator=(const LocalSchemeHandler&) = delete;
+
+  bool Open(CefRefPtr<CefRequest> request,
+            bool& handle_request,
+            CefRefPtr<CefCallback> callback) override {
+    const std::string url = request->GetURL().ToString();
+    TAVRI_LOG("LocalSchemeHandler::Open: %s", url.c_str());
+    handle_request = true;
+    // The page names any file of the user's disk, so only the client's own
+    // pages may ask; the referrer names the page that asks.
+    const std::string referrer = request->GetReferrerURL().ToString();
+    if (!IsTrustedOrigin(referrer)) {
+      TAVRI_LOG("LocalSchemeHandler::Open: refused for untrusted page %s",
+                OriginOf(referrer).c_str());
+      return false;
+    }
+    const std::string decoded = CefURIDecode(url, true, UU_SPACES).ToString();
+    TAVRI_LOG("decode url:%s", decoded.c_str());
+    const size_t prefix = decoded.find(kUrlPrefix);
+    if (prefix == std::string::npos) {
+      TAVRI_LOG("LocalSchemeHandler::Open: invalid url");
+      return false;
+    }
+    const std::string path = decoded.substr(prefix + std::strlen(kUrlPrefix));
+    if (!CefFileExists(path)) {
+      TAVRI_LOG("LocalSchemeHandler::Open: file not exist %s", path.c_str());
+      return false;
+    }
+    if (!file_util::ReadFileToString(path, &data_)) {
+      TAVRI_LOG("LocalSchemeHandler::Open: read file failed %s", path.c_str());
+      return false;
+    }
+    mime_type_ = kMimeType;
+    TAVRI_LOG("LocalSchemeHandler::Open: read file success");
+    return true;
+  }
+
+  void GetResponseHeaders(CefRefPtr<CefResponse> response,
+                          int64_t& response_length,
+                          CefString& redirectUrl) override {
+    response->SetMimeType(mime_type_);
+    response->SetStatus(200);
+    response_length = static_cast<int64_t>(data_.size());
+  }
+
+  bool Read(void* data_out,
+            int bytes_to_read,
+            int& bytes_read,
+            CefRefPtr<CefResourceReadCallback> callback) override {
+    bytes_read = 0;
+    if (offset_ >= data_.size() || bytes_to_read <= 0)
+      return false;
+    const size_t count =
+        std::min(data_.size() - offset_, static_cast<size_t>(bytes_to_read));
+    std::memcpy(data_out, data_.data() + offset_, count);
+    offset_ += count;
+    bytes_read = static_cast<int>(count);
+    return true;
+  }
+
+  void Cancel() override {}
+
+ private:
+  std::string data_;
+  std::string mime_type_;
+  size_t offset_ = 0;
+
+  IMPLEMENT_REFCOUNTING(LocalSchemeHandler);
+};
+
+class LocalSchemeHandlerFactory : public CefSchemeHandlerFactory {
+ public:
+  LocalSchemeHandlerFactory() = default;
+  LocalSchemeHandlerFactory(const LocalSchemeHandlerFactory&) = delete;
+  LocalSchemeHandlerFactory& operator=(const LocalSchemeHandlerFactory&) =
+      delete;
+
+  CefRefPtr<CefResourceHandler> Create(CefRefPtr<CefBrowser> browser,
+                                       CefRefPtr<CefFrame> frame,
+                                       const CefString& scheme_name,
+                                       CefRefPtr<CefRequest> request) override {
+    return new LocalSchemeHandler();
+  }
+
+ private:
+  IMPLEMENT_REFCOUNTING(LocalSchemeHandlerFactory);
+};
+
+}  // namespace
+
+void RegisterSchemeHandlers() {
+  CefRegisterSchemeHandlerFactory(kScheme, kHost,
+                                  new LocalSchemeHandlerFactory());
+}
+
+}  // namespace client::scheme_local

@@ -1,0 +1,25 @@
+// Which pages the client trusts with native abilities (camera and
+// microphone without a prompt, the "local" scheme): the internal pages
+// under "http://tests/", the service's origins (the "serviceOrigins"
+// setting) and the origin of the start page the local user named with the
+// "url" switch.
+//
+// Threading: any thread.
+#ifndef HANDLER_TRUSTED_ORIGIN_H_
+#define HANDLER_TRUSTED_ORIGIN_H_
+
+#include <string>
+
+namespace client {
+
+// "scheme://host[:port]" of |url|, lower-cased, the port left out when it
+// is the scheme's default; empty when |url| has no host.
+std::string OriginOf(const std::string& url);
+
+// True when |url| (a page address or a bare origin) belongs to a trusted
+// origin.
+bool IsTrustedOrigin(const std::string& url);
+
+}  // namespace client
+
+#endif  // HANDLER_TRUSTED_ORIGIN_H_

@@ -1,0 +1,224 @@
+#include "src/app/application_impl.h"
+
+#include <chrono>
+#include <utility>
+
+#include "glib/g_error_holder.h"
+#include "glib/g_unique_ptr.h"
+#include "src/app/session_bus_probe.h"
+
+namespace platform {
+namespace {
+
+constexpr char kQuitAction[] = "quit";
+constexpr char kQuitDetailedAction[] = "app.quit";
+// A bus that has not answered by then is treated as absent: the client
+// starts as a lone instance instead of waiting on it.
+constexpr std::chrono::milliseconds kBusDeadline(2000);
+// A path that cannot be a socket: connecting fails immediately.
+constexpr char kNoBusAddress[] = "unix:path=/dev/null/no-session-bus";
+
+CefRefPtr<ApplicationImpl>& Instance() {
+  static CefRefPtr<ApplicationImpl> instance;
+  return instance;
+}
+
+}  // namespace
+
+// static
+CefRefPtr<ApplicationImpl> ApplicationImpl::Create(
+    const std::string& application_id) {
+  if (Instance() || !g_application_id_is_valid(application_id.c_str()))
+    return nullptr;
+  Instance() = new ApplicationImpl(gtk_application_new(
+      application_id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
+  return Instance();
+}
+
+// static
+CefRefPtr<ApplicationImpl> ApplicationImpl::Get() {
+  return Instance();
+}
+
+// static
+void ApplicationImpl::AttachWindow(GtkWindow* window) {
+  CefRefPtr<ApplicationImpl> self = Instance();
+  if (!self || !self->on_bus_ || self->remote_)
+    return;
+  gtk_window_set_application(window, self->application_.get());
+}
+
+ApplicationImpl::ApplicationImpl(GtkApplication* application)
+    : application_(GRefPtr<GtkApplication>::Adopt(application)) {
+  signals_.push_back(GSignalConnection::Connect(
+      application, "command-line", G_CALLBACK(&ApplicationImpl::OnCommandLine),
+      this));
+  signals_.push_back(GSignalConnection::Connect(
+      application, "activate", G_CALLBACK(&ApplicationImpl::OnActivate), this));
+  GRefPtr<GSimpleAction> quit =
+      GRefPtr<GSimpleAction>::Adopt(g_simple_action_new(kQuitAction, nullptr));
+  signals_.push_back(GSignalConnection::Connect(
+      quit.get(), "activate", G_CALLBACK(&ApplicationImpl::OnQuitAction),
+      this));
+  g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(quit.get()));
+}
+
+ApplicationImpl::~ApplicationImpl() = default;
+
+void ApplicationImpl::SetHandler(CefRefPtr<CefApplicationHandler> handler) {
+  handler_ = std::move(handler);
+  while (handler_ && !pending_.empty()) {
+    Request request = std::move(pending_.front());
+    pending_.pop_front();
+    Dispatch(request);
+  }
+}
+
+void ApplicationImpl::AddQuitMenuItem(const CefString& label,
+                                      const CefString& accelerator) {
+  quit_label_ = label.ToString();
+  quit_accelerator_ = accelerator.ToString();
+  if (on_bus_ && !remote_)
+    ApplyMenu();
+}
+
+bool ApplicationImpl::Register() {
+  if (registered_)
+    return !remote_;
+  registered_ = true;
+  bus_ = ConnectSessionBus(kBusDeadline);
+  // Without a usable bus the process (and its children) acts as if there
+  // were none: every later user of a bus that does not answer (the
+  // toolkit's accessibility bridge, its portals) would wait without limit,
+  // while an unusable address fails at once.
+  if (!bus_)
+    g_setenv("DBUS_SESSION_BUS_ADDRESS", kNoBusAddress, TRUE);
+  // Registering a GtkApplication starts the toolkit and would end the
+  // process without a display; a lone instance fails later, gracefully.
+  if (!gtk_init_check(nullptr, nullptr) || !bus_)
+    return true;
+  GErrorHolder error;
+  if (!g_application_register(G_APPLICATION(application_.get()), nullptr,
+                              error.out())) {
+    return true;
+  }
+  on_bus_ = true;
+  remote_ = g_application_get_is_remote(G_APPLICATION(application_.get()));
+  if (remote_)
+    return false;
+  // Keeps the primary alive between windows; it is never run.
+  g_application_hold(G_APPLICATION(application_.get()));
+  held_ = true;
+  ApplyMenu();
+  return true;
+}
+
+bool ApplicationImpl::IsRemote() {
+  return remote_;
+}
+
+bool ApplicationImpl::SendToPrimary(const std::vector<CefString>& argv) {
+  if (!on_bus_ || !remote_ || argv.empty())
+    return false;
+  std::vector<std::string> words;
+  for (const CefString& word : argv)
+    words.push_back(word.ToString());
+  std::vector<char*> pointers;
+  for (std::string& word : words)
+    pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  // A remote instance's run forwards argv and returns the primary's status.
+  const int status =
+      g_application_run(G_APPLICATION(application_.get()),
+                        static_cast<int>(words.size()), pointers.data());
+  return status == 0;
+}
+
+void ApplicationImpl::Shutdown() {
+  handler_ = nullptr;
+  pending_.clear();
+  if (held_)
+    g_application_release(G_APPLICATION(application_.get()));
+  held_ = false;
+  if (Instance().get() == this)
+    Instance() = nullptr;
+}
+
+void ApplicationImpl::ApplyMenu() {
+  if (quit_label_.empty())
+    return;
+  GRefPtr<GMenu> menu = GRefPtr<GMenu>::Adopt(g_menu_new());
+  g_menu_append(menu.get(), quit_label_.c_str(), kQuitDetailedAction);
+  gtk_application_set_app_menu(application_.get(), G_MENU_MODEL(menu.get()));
+  if (quit_accelerator_.empty())
+    return;
+  const char* accelerators[] = {quit_accelerator_.c_str(), nullptr};
+  gtk_application_set_accels_for_action(application_.get(), kQuitDetailedAction,
+                                        accelerators);
+}
+
+void ApplicationImpl::Deliver(Request request) {
+  if (!handler_) {
+    pending_.push_back(std::move(request));
+    return;
+  }
+  Dispatch(request);
+}
+
+void ApplicationImpl::Dispatch(const Request& request) {
+  // The handler may shut the application down while it runs.
+  CefRefPtr<ApplicationImpl> keep_alive(this);
+  CefRefPtr<CefApplicationHandler> handler = handler_;
+  switch (request.kind) {
+    case RequestKind::kRelaunch:
+      handler->OnRelaunch(request.arguments);
+      return;
+    case RequestKind::kActivate:
+      handler->OnActivate();
+      return;
+    case RequestKind::kQuit:
+      handler->OnQuit();
+      return;
+  }
+}
+
+// static
+int ApplicationImpl::OnCommandLine(GApplication* application,
+                                   GApplicationCommandLine* command_line,
+                                   gpointer data) {
+  auto* self = static_cast<ApplicationImpl*>(data);
+  int argc = 0;
+  GUniqueStrv argv(
+      g_application_command_line_get_arguments(command_line, &argc));
+  Request request{RequestKind::kRelaunch, {}};
+  // The program itself is not an argument of the request.
+  for (int i = 1; i < argc; ++i)
+    request.arguments.emplace_back(std::string(argv.get()[i]));
+  self->Deliver(std::move(request));
+  return 0;
+}
+
+// static
+void ApplicationImpl::OnActivate(GApplication* application, gpointer data) {
+  static_cast<ApplicationImpl*>(data)->Deliver({RequestKind::kActivate, {}});
+}
+
+// static
+void ApplicationImpl::OnQuitAction(GSimpleAction* action,
+                                   GVariant* parameter,
+                                   gpointer data) {
+  static_cast<ApplicationImpl*>(data)->Deliver({RequestKind::kQuit, {}});
+}
+
+}  // namespace platform
+
+// static
+CefRefPtr<CefApplication> CefApplication::Create(
+    const CefString& application_id) {
+  return platform::ApplicationImpl::Create(application_id.ToString());
+}
+
+// static
+CefRefPtr<CefApplication> CefApplication::GetInstance() {
+  return platform::ApplicationImpl::Get();
+}

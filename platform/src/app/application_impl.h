@@ -1,0 +1,86 @@
+// CefApplication over GtkApplication (G_APPLICATION_HANDLES_COMMAND_LINE):
+// the primary instance owns the application id on the session bus; a later
+// start registers as a remote instance and forwards its argv, which the
+// primary receives as "command-line". The primary is registered and held
+// but never run: the process's loop stays the layer's own UI loop, which
+// serves the bus on the default main context.
+//
+// Threading: UI thread only.
+#ifndef PLATFORM_SRC_APP_APPLICATION_IMPL_H_
+#define PLATFORM_SRC_APP_APPLICATION_IMPL_H_
+
+#include <gtk/gtk.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "glib/g_ref_ptr.h"
+#include "glib/g_signal_connection.h"
+#include "include/cef_application.h"
+
+namespace platform {
+
+class ApplicationImpl : public CefApplication {
+ public:
+  // Null for an invalid id or while another application exists.
+  static CefRefPtr<ApplicationImpl> Create(const std::string& application_id);
+  static CefRefPtr<ApplicationImpl> Get();
+  // Adds |window| to the registered primary application, so that the
+  // application's shortcuts work in it; otherwise does nothing.
+  static void AttachWindow(GtkWindow* window);
+
+  ApplicationImpl(const ApplicationImpl&) = delete;
+  ApplicationImpl& operator=(const ApplicationImpl&) = delete;
+
+  // CefApplication:
+  void SetHandler(CefRefPtr<CefApplicationHandler> handler) override;
+  void AddQuitMenuItem(const CefString& label,
+                       const CefString& accelerator) override;
+  bool Register() override;
+  bool IsRemote() override;
+  bool SendToPrimary(const std::vector<CefString>& argv) override;
+  void Shutdown() override;
+
+ private:
+  enum class RequestKind { kRelaunch, kActivate, kQuit };
+  struct Request {
+    RequestKind kind;
+    std::vector<CefString> arguments;
+  };
+
+  explicit ApplicationImpl(GtkApplication* application);
+  ~ApplicationImpl() override;
+
+  // Primary only: the menu and the shortcuts.
+  void ApplyMenu();
+  void Deliver(Request request);
+  void Dispatch(const Request& request);
+
+  static int OnCommandLine(GApplication* application,
+                           GApplicationCommandLine* command_line,
+                           gpointer data);
+  static void OnActivate(GApplication* application, gpointer data);
+  static void OnQuitAction(GSimpleAction* action,
+                           GVariant* parameter,
+                           gpointer data);
+
+  GRefPtr<GtkApplication> application_;
+  GRefPtr<GDBusConnection> bus_;
+  CefRefPtr<CefApplicationHandler> handler_;
+  std::deque<Request> pending_;
+  std::vector<GSignalConnection> signals_;
+  std::string quit_label_;
+  std::string quit_accelerator_;
+  bool registered_ = false;
+  // Registered on the bus (not a lone instance).
+  bool on_bus_ = false;
+  bool remote_ = false;
+  bool held_ = false;
+
+  IMPLEMENT_REFCOUNTING(ApplicationImpl);
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_SRC_APP_APPLICATION_IMPL_H_

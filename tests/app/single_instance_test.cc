@@ -1,0 +1,148 @@
+#include "util/single_instance.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "include/cef_application.h"
+#include "include/cef_command_line.h"
+#include "tests/support/browser_test_env.h"
+#include "tests/support/child_process.h"
+#include "tests/support/private_session_bus.h"
+#include "tests/support/temp_home.h"
+
+// Each test runs in a process of its own: the application object and the
+// session bus connection are made once per process.
+namespace {
+
+class RecordingHandler : public CefApplicationHandler {
+ public:
+  void OnRelaunch(const std::vector<CefString>& arguments) override {
+    std::vector<std::string> words;
+    for (const CefString& argument : arguments)
+      words.push_back(argument.ToString());
+    relaunches.push_back(words);
+  }
+  void OnActivate() override { ++activations; }
+  void OnQuit() override { ++quits; }
+
+  std::vector<std::vector<std::string>> relaunches;
+  int activations = 0;
+  int quits = 0;
+
+ private:
+  IMPLEMENT_REFCOUNTING(RecordingHandler);
+};
+
+int ExitStatus(test_support::ChildProcess& child) {
+  const int status = child.Terminate();
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class SingleInstanceTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    if (CefRefPtr<CefApplication> application = CefApplication::GetInstance())
+      application->Shutdown();
+  }
+};
+
+TEST_F(SingleInstanceTest, ALaterStartHandsItsCommandLineOver) {
+  test_support::PrivateSessionBus bus;
+  ASSERT_TRUE(bus.Start(SOLVENDA_DBUS_CONFIG));
+  EXPECT_FALSE(tavri_util::IsProcessExists()) << "the first start runs";
+  CefRefPtr<CefApplication> application = CefApplication::GetInstance();
+  ASSERT_TRUE(application);
+  EXPECT_FALSE(application->IsRemote());
+  CefRefPtr<RecordingHandler> handler = new RecordingHandler();
+  application->SetHandler(handler);
+
+  const std::string link = "solvenda://open?urlpath=http%3A%2F%2Fh%2Fp";
+  test_support::ChildProcess later;
+  ASSERT_TRUE(later.Start({SOLVENDA_CLIENT_PATH, "--IsTest", link}));
+  ASSERT_TRUE(test_support::RunUntil(
+      [&] { return !later.Running() && !handler->relaunches.empty(); }));
+  EXPECT_EQ(ExitStatus(later), 0);
+  ASSERT_EQ(handler->relaunches.size(), 1u);
+  EXPECT_EQ(handler->relaunches[0],
+            (std::vector<std::string>{"--IsTest", link}));
+  EXPECT_EQ(handler->activations, 0);
+}
+
+TEST_F(SingleInstanceTest, RequestsWaitForAHandler) {
+  test_support::PrivateSessionBus bus;
+  ASSERT_TRUE(bus.Start(SOLVENDA_DBUS_CONFIG));
+  ASSERT_FALSE(tavri_util::IsProcessExists());
+  std::vector<test_support::ChildProcess> later(2);
+  ASSERT_TRUE(later[0].Start({SOLVENDA_CLIENT_PATH, "first"}));
+  ASSERT_TRUE(test_support::RunUntil([&] { return !later[0].Running(); }));
+  ASSERT_TRUE(later[1].Start({SOLVENDA_CLIENT_PATH, "second"}));
+  ASSERT_TRUE(test_support::RunUntil([&] { return !later[1].Running(); }));
+
+  CefRefPtr<RecordingHandler> handler = new RecordingHandler();
+  CefApplication::GetInstance()->SetHandler(handler);
+  EXPECT_EQ(handler->relaunches,
+            (std::vector<std::vector<std::string>>{{"first"}, {"second"}}));
+  EXPECT_EQ(ExitStatus(later[0]), 0);
+  EXPECT_EQ(ExitStatus(later[1]), 0);
+}
+
+TEST_F(SingleInstanceTest, OneApplicationPerProcess) {
+  test_support::PrivateSessionBus bus;
+  ASSERT_TRUE(bus.Start(SOLVENDA_DBUS_CONFIG));
+  CefRefPtr<CefApplication> first = CefApplication::Create("com.example.one");
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(CefApplication::Create("com.example.two"));
+  EXPECT_FALSE(CefApplication::Create("not a bus name")) << "while one lives";
+  first->Shutdown();
+  EXPECT_FALSE(CefApplication::GetInstance());
+  EXPECT_FALSE(CefApplication::Create("not a bus name"));
+  CefRefPtr<CefApplication> again = CefApplication::Create("com.example.two");
+  EXPECT_TRUE(again);
+}
+
+TEST_F(SingleInstanceTest, WithoutASessionBusTheClientRunsAlone) {
+  test_support::TempDir dir;
+  const std::string address = "unix:path=" + dir.path() + "/no-bus";
+  ASSERT_EQ(setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1), 0);
+  EXPECT_FALSE(tavri_util::IsProcessExists());
+  EXPECT_FALSE(CefApplication::GetInstance()->IsRemote());
+  CefRefPtr<CefCommandLine> command_line = CefCommandLine::CreateCommandLine();
+  command_line->InitFromString("solvenda x");
+  EXPECT_FALSE(tavri_util::SendPipeMessage(command_line))
+      << "nobody to hand it to";
+}
+
+TEST_F(SingleInstanceTest, ABusThatDoesNotAnswerIsNotWaitedFor) {
+  // A socket that takes connections into its backlog but never answers.
+  test_support::TempDir dir;
+  const std::string path = dir.path() + "/silent-bus";
+  const int silent = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_un name = {};
+  name.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof(name.sun_path));
+  path.copy(name.sun_path, path.size());
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&name), sizeof(name)), 0);
+  ASSERT_EQ(listen(silent, 8), 0);
+  const std::string address = "unix:path=" + path;
+  ASSERT_EQ(setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1), 0);
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(tavri_util::IsProcessExists());
+  // GDBus alone would wait without limit here; the bound is far above the
+  // client's own deadline and far below any wait a user would notice.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_FALSE(CefApplication::GetInstance()->IsRemote());
+  close(silent);
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+// The demo service the run command starts, as the built executable: its
+// pages over HTTP, and the login and classroom pages in a real web view.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/wait.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "include/cef_browser.h"
+#include "tests/support/browser_test_env.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_client.h"
+
+namespace {
+
+using test_support::ChildProcess;
+using test_support::RunUntil;
+
+constexpr int kStartTimeoutMs = 20000;
+constexpr char kListening[] = "listening on ";
+
+// The demo service as a child process on a free port.
+class DemoService {
+ public:
+  bool Start(const std::vector<std::string>& extra_args = {"--port=0"}) {
+    std::vector<std::string> argv = {SOLVENDA_DEMO_SERVICE_PATH};
+    argv.insert(argv.end(), extra_args.begin(), extra_args.end());
+    if (!process_.Start(argv))
+      return false;
+    const std::optional<std::string> line = process_.ReadLine(kStartTimeoutMs);
+    if (!line || line->rfind(kListening, 0) != 0)
+      return false;
+    port_ = std::stoi(line->substr(sizeof(kListening) - 1));
+    return port_ > 0;
+  }
+
+  std::string Origin() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+  }
+  std::unique_ptr<httplib::Client> Client() const {
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    client->set_connection_timeout(5);
+    client->set_read_timeout(10);
+    return client;
+  }
+
+  // Reads log lines until one equals |line|, without waiting.
+  bool SawLogLine(const std::string& line) {
+    while (std::optional<std::string> next = process_.ReadLine(0)) {
+      log_.push_back(*next);
+      if (*next == line)
+        return true;
+    }
+    return false;
+  }
+  // The same, waiting up to |timeout_ms| for more output.
+  bool WaitForLogLine(const std::string& line, int timeout_ms = 10000) {
+    for (const std::string& seen : log_) {
+      if (seen == line)
+        return true;
+    }
+    while (std::optional<std::string> next = process_.ReadLine(timeout_ms)) {
+      log_.push_back(*next);
+      if (*next == line)
+        return true;
+    }
+    return false;
+  }
+  const std::vector<std::string>& log() const { return log_; }
+
+  ChildProcess& process() { return process_; }
+
+ private:
+  ChildProcess process_;
+  int port_ = 0;
+  std::vector<std::string> log_;
+};
+
+class DemoServiceTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(service_.Start()); }
+
+  DemoService service_;
+};
+
+struct PageCase {
+  const char* path;
+  int status;
+  const char* holds;
+};
+
+TEST_F(DemoServiceTest, AnswersItsPages) {
+  const PageCase cases[] = {
+      {"/course/index.html?v=1700000000", 200, "id=\"studentLogin\""},
+      {"/classroom/index.html", 200, "window.onCefCallback = function"},
+      {"/launch.html", 200, "'solvenda://open?urlpath='"},
+      {"/course/nothing.html", 404, ""},
+  };
+  auto client = service_.Client();
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    const httplib::Result result = client->Get(c.path);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(c.status, result->status);
+    if (c.status != 200)
+      continue;
+    EXPECT_EQ("text/html; charset=utf-8",
+              result->get_header_value("Content-Type"));
+    EXPECT_EQ("no-store", result->get_header_value("Cache-Control"));
+    EXPECT_NE(std::string::npos, result->body.find(c.holds));
+  }
+}
+
+TEST_F(DemoServiceTest, RootLeadsToTheStudentLogin) {
+  const httplib::Result result = service_.Client()->Get("/");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(302, result->status);
+  EXPECT_EQ("/course/index.html#/studentLogin",
+            result->get_header_value("Location"));
+}
+
+TEST_F(DemoServiceTest, ClassroomEchoesCookiesMasked) {
+  const httplib::Headers headers = {
+      {"Cookie", "PHPSESSID=c2VjcmV0LXRva2Vu; sid=ab; <b>odd=1"},
+      {"User-Agent", "Probe/1.0 <i>agent</i>"},
+  };
+  const httplib::Result result =
+      service_.Client()->Get("/classroom/index.html", headers);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(200, result->status);
+  const std::string& page = result->body;
+  EXPECT_NE(std::string::npos,
+            page.find("<li><code>PHPSESSID</code> c2\xE2\x80\xA6 (16 "
+                      "characters)</li>"));
+  EXPECT_NE(std::string::npos,
+            page.find("<li><code>sid</code> (2 characters)</li>"));
+  EXPECT_NE(std::string::npos, page.find("<code>&lt;b&gt;odd</code>"));
+  EXPECT_EQ(std::string::npos, page.find("c2VjcmV0LXRva2Vu"));
+  EXPECT_NE(std::string::npos, page.find("Probe/1.0 &lt;i&gt;agent&lt;/i&gt;"));
+  EXPECT_EQ(std::string::npos, page.find("{{"));
+}
+
+TEST_F(DemoServiceTest, ClassroomWithoutCookiesSaysSo) {
+  const httplib::Result result =
+      service_.Client()->Get("/classroom/index.html");
+  ASSERT_TRUE(result);
+  EXPECT_NE(std::string::npos,
+            result->body.find("<ul id=\"cookies\"><li class=\"none\">none"));
+}
+
+TEST_F(DemoServiceTest, LogsPathsAndLoadedViewsButNoQueries) {
+  auto client = service_.Client();
+  ASSERT_TRUE(client->Get("/classroom/index.html?token=c2VjcmV0"));
+  const httplib::Result beacon =
+      client->Post("/course/loaded?view=studentLogin", "", "text/plain");
+  ASSERT_TRUE(beacon);
+  EXPECT_EQ(204, beacon->status);
+  ASSERT_TRUE(client->Post("/course/loaded?view=%0Aforged%3Cline%3E", "",
+                           "text/plain"));
+
+  EXPECT_TRUE(service_.WaitForLogLine("GET /classroom/index.html 200"));
+  EXPECT_TRUE(service_.WaitForLogLine("page loaded: studentLogin"));
+  EXPECT_TRUE(service_.WaitForLogLine("page loaded: forgedline"));
+  for (const std::string& line : service_.log())
+    EXPECT_EQ(std::string::npos, line.find("c2VjcmV0")) << line;
+}
+
+TEST(DemoServiceArgumentsTest, RefusesBadArguments) {
+  for (const char* arg :
+       {"--port=abc", "--port=70000", "--port=-1", "--bogus"}) {
+    SCOPED_TRACE(arg);
+    ChildProcess process;
+    ASSERT_TRUE(process.Start({SOLVENDA_DEMO_SERVICE_PATH, arg}));
+    ASSERT_TRUE(RunUntil([&] { return !process.Running(); }));
+    const int status = process.Terminate();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(2, WEXITSTATUS(status));
+  }
+}
+
+TEST(DemoServiceArgumentsTest, EndsCleanlyOnSigterm) {
+  DemoService service;
+  ASSERT_TRUE(service.Start({"--port", "0"}));
+  ASSERT_TRUE(service.Client()->Get("/launch.html"));
+  const int status = service.process().Terminate();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+// The pages in the engine the client uses, in a visible window the size of
+// the client's login window.
+class DemoServicePageTest : public DemoServiceTest {
+ protected:
+  void SetUp() override {
+    if (!test_support::EnsureBrowserLayer())
+      GTEST_SKIP() << "the browser layer cannot start here (no display)";
+    DemoServiceTest::SetUp();
+  }
+  void TearDown() override {
+    if (browser_)
+      test_support::CloseTestBrowser(browser_, client_);
+  }
+
+  void Open(const std::string& path) {
+    client_ = new test_support::TestClient;
+    browser_ = test_support::CreateTestBrowser(
+        service_.Origin() + path, client_, /*hidden=*/false, 312, 452);
+    ASSERT_TRUE(browser_);
+    // The window's first document is about:blank, complete at once.
+    ASSERT_TRUE(test_support::WaitForScript(
+        browser_, "location.origin === '" + service_.Origin() +
+                      "' && document.readyState === 'complete'"));
+  }
+  std::string Text(const std::string& element_id) {
+    std::optional<std::string> text = test_support::EvaluateInMainFrame(
+        browser_, "document.getElementById('" + element_id + "').textContent");
+    return text.value_or("");
+  }
+
+  CefRefPtr<test_support::TestClient> client_;
+  CefRefPtr<CefBrowser> browser_;
+};
+
+TEST_F(DemoServicePageTest, StudentLoginViewShowsAndReportsItsPaint) {
+  Open("/course/index.html?v=1700000000#/studentLogin");
+  EXPECT_TRUE(test_support::WaitForScript(
+      browser_,
+      "!document.getElementById('studentLogin').hidden && "
+      "document.getElementById('home').hidden"));
+  EXPECT_TRUE(RunUntil(
+      [&] { return service_.SawLogLine("page loaded: studentLogin"); }));
+}
+
+TEST_F(DemoServicePageTest, OtherHashShowsTheHomeView) {
+  Open("/course/index.html#/elsewhere");
+  EXPECT_TRUE(
+      RunUntil([&] { return service_.SawLogLine("page loaded: home"); }));
+  EXPECT_TRUE(test_support::WaitForScript(
+      browser_,
+      "document.getElementById('studentLogin').hidden && "
+      "!document.getElementById('home').hidden"));
+}
+
+TEST_F(DemoServicePageTest, LogInLeadsToTheClassroomWithTheNameCookie) {
+  Open("/course/index.html#/studentLogin");
+  ASSERT_TRUE(test_support::WaitForScript(
+      browser_, "!document.getElementById('studentLogin').hidden"));
+  ASSERT_TRUE(test_support::EvaluateInMainFrame(
+      browser_,
+      "document.getElementById('name').value = 'Lin Mei';"
+      "document.getElementById('login').requestSubmit(); true"));
+  ASSERT_TRUE(test_support::WaitForScript(
+      browser_,
+      "location.pathname === '/classroom/index.html' && "
+      "document.readyState === 'complete'"));
+  EXPECT_EQ("\"Welcome, Lin Mei\"", Text("hello"));
+  // The service saw the cookie the login page set (value masked).
+  EXPECT_NE(std::string::npos, Text("cookies").find("demo_student"));
+  EXPECT_EQ("\"present\"", Text("bridge"));
+  EXPECT_TRUE(
+      RunUntil([&] { return service_.SawLogLine("page loaded: classroom"); }));
+}
+
+TEST_F(DemoServicePageTest, ClassroomShowsTheLastPush) {
+  Open("/classroom/index.html");
+  EXPECT_EQ("\"none yet\"", Text("push"));
+  browser_->GetMainFrame()->ExecuteJavaScript(
+      "onCefCallback({\"funcName\": \"onCallbackUpdateBarHeight\", "
+      "\"params\": {\"barHeight\": 70, \"displayScaleFactor\": 2}})",
+      "about:blank", 0);
+  ASSERT_TRUE(test_support::WaitForScript(browser_, "window.pushCount === 1"));
+  EXPECT_EQ(
+      "\"onCallbackUpdateBarHeight · push 1 · bar height 70 px at scale 2\"",
+      Text("push"));
+  browser_->GetMainFrame()->ExecuteJavaScript(
+      "onCefCallback('{\"funcName\": \"LeaveClass\", \"params\": {}}')",
+      "about:blank", 0);
+  ASSERT_TRUE(test_support::WaitForScript(browser_, "window.pushCount === 2"));
+  EXPECT_EQ("\"LeaveClass · push 2\"", Text("push"));
+}
+
+TEST_F(DemoServicePageTest, LaunchLinkCarriesTheEncodedClassroomAddress) {
+  Open("/launch.html");
+  const std::string prefix = "solvenda://open?urlpath=";
+  std::optional<std::string> target = test_support::EvaluateInMainFrame(
+      browser_,
+      "(() => { const text = document.getElementById('linkText').textContent;"
+      "  if (!text.startsWith('" +
+          prefix +
+          "')) return 'wrong prefix';"
+          "  return decodeURIComponent(text.substring(" +
+          std::to_string(prefix.size()) + ")); })()");
+  // "demo-student-token" in Base64.
+  EXPECT_EQ("\"" + service_.Origin() +
+                "/classroom/index.html?token=ZGVtby1zdHVkZW50LXRva2Vu\"",
+            target.value_or(""));
+  EXPECT_EQ("\"" + prefix, Text("linkText").substr(0, prefix.size() + 1));
+}
+
+}  // namespace

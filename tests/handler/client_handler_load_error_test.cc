@@ -1,0 +1,191 @@
+// What a client window does when a load fails: nothing for a cancelled
+// load, its own error page while the network answers, the internal
+// "SolvendaError" page in the main frame when it does not, and during a
+// class nothing for frames other than the classroom's.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/main_context_impl.h"
+#include "app/main_message_loop_std.h"
+#include "handler/client_handler_std.h"
+#include "handler/load_error_page.h"
+#include "include/cef_command_line.h"
+#include "include/cef_parser.h"
+#include "tests/support/browser_test_env.h"
+#include "tests/support/fake_http_server.h"
+#include "tests/support/recording_handler_delegate.h"
+#include "tests/support/scoped_settings.h"
+#include "util/app_settings.h"
+
+namespace client {
+namespace {
+
+using test_support::FakeHttpServer;
+using test_support::Html;
+using test_support::RunUntil;
+
+constexpr char kDataPagePrefix[] = "data:text/html;base64,";
+
+// The address of a port that nothing listens on any more.
+std::string ClosedHost() {
+  FakeHttpServer gone;
+  return gone.host();
+}
+
+class LoadErrorTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test_support::EnsureBrowserLayer())
+      GTEST_SKIP() << "no display";
+    service_.Route("/start", Html("<html><body>start</body></html>"));
+    probe_.Route("/", Html("<html><body>probe</body></html>"));
+    handler_ = new ClientHandlerStd(&delegate_, false, service_.url("/start"));
+  }
+
+  void TearDown() override {
+    if (browser_ && browser_->IsValid()) {
+      browser_->GetHost()->CloseBrowser(true);
+      EXPECT_TRUE(
+          RunUntil([&] { return delegate_.Count("OnBrowserClosed") > 0; }));
+    }
+    if (handler_)
+      handler_->DetachDelegate();
+  }
+
+  void UseProbeHost(const std::string& host) {
+    // The old settings go first: their end resets to the build settings.
+    settings_.reset();
+    settings_ = std::make_unique<test_support::ScopedSettings>(
+        AppSettings::kProbeHost, host);
+    ASSERT_TRUE(settings_->loaded());
+  }
+
+  bool OpenStartPage() {
+    browser_ =
+        test_support::CreateTestBrowser(service_.url("/start"), handler_);
+    return browser_ && WaitForMainUrl(service_.url("/start"));
+  }
+
+  bool WaitForMainUrl(const std::string& prefix) {
+    return RunUntil([&] {
+      return browser_->GetMainFrame()->GetURL().ToString().rfind(prefix, 0) ==
+                 0 &&
+             !browser_->IsLoading();
+    });
+  }
+
+  std::string MainUrl() {
+    return browser_->GetMainFrame()->GetURL().ToString();
+  }
+
+  std::string BodyText() {
+    return test_support::EvaluateInMainFrame(browser_,
+                                             "document.body.innerText")
+        .value_or("");
+  }
+
+  MainMessageLoopStd main_loop_;
+  FakeHttpServer service_;
+  FakeHttpServer probe_;
+  std::unique_ptr<test_support::ScopedSettings> settings_;
+  test_support::RecordingHandlerDelegate delegate_;
+  CefRefPtr<ClientHandlerStd> handler_;
+  CefRefPtr<CefBrowser> browser_;
+};
+
+TEST_F(LoadErrorTest, CancelledLoadIsLeftAlone) {
+  UseProbeHost(probe_.host());
+  ASSERT_TRUE(OpenStartPage());
+  CefRefPtr<CefFrame> frame = browser_->GetMainFrame();
+
+  handler_->OnLoadError(browser_, frame, ERR_ABORTED, "cancelled",
+                        service_.url("/next"));
+  // The probe runs synchronously: a decision to show a page would have
+  // asked it already.
+  EXPECT_TRUE(probe_.requests().empty());
+  EXPECT_FALSE(browser_->IsLoading());
+  EXPECT_EQ(MainUrl(), service_.url("/start"));
+
+  // Any other code goes on to the probe and the error page.
+  handler_->OnLoadError(browser_, frame, ERR_FAILED, "failed",
+                        service_.url("/next"));
+  EXPECT_EQ(probe_.requests().size(), 1u);
+  ASSERT_TRUE(WaitForMainUrl(kDataPagePrefix));
+  EXPECT_NE(BodyText().find("错误码: 失败 (-2)"), std::string::npos);
+}
+
+TEST_F(LoadErrorTest, UnreachablePageShowsTheErrorPageWhileTheNetworkAnswers) {
+  UseProbeHost(probe_.host());
+  ASSERT_TRUE(OpenStartPage());
+  const std::string failed_url = "http://" + ClosedHost() + "/lesson?id=3";
+
+  browser_->GetMainFrame()->LoadURL(failed_url);
+  ASSERT_TRUE(WaitForMainUrl(kDataPagePrefix));
+  EXPECT_EQ(probe_.requests().size(), 1u);
+
+  const std::string text = BodyText();
+  EXPECT_NE(text.find("页面加载失败"), std::string::npos) << text;
+  EXPECT_NE(text.find("URL: " + failed_url), std::string::npos) << text;
+  EXPECT_NE(text.find("错误码: 链接拒绝 (-102)"), std::string::npos) << text;
+  EXPECT_EQ(test_support::EvaluateInMainFrame(
+                browser_, "document.querySelector('a').href"),
+            "\"" + failed_url + "\"");
+  EXPECT_EQ(test_support::EvaluateInMainFrame(
+                browser_, "document.querySelector('input').value"),
+            "\"清理缓存\"");
+}
+
+TEST_F(LoadErrorTest, WithoutNetworkTheMainFrameShowsSolvendaError) {
+  UseProbeHost(ClosedHost());
+  ASSERT_TRUE(OpenStartPage());
+
+  browser_->GetMainFrame()->LoadURL("http://" + ClosedHost() + "/lesson");
+  ASSERT_TRUE(WaitForMainUrl(kSolvendaErrorUrl));
+  // The resource folder's page, under the address the client asked for.
+  EXPECT_EQ(MainUrl(), kSolvendaErrorUrl);
+  EXPECT_FALSE(BodyText().empty());
+}
+
+TEST_F(LoadErrorTest, MissingSolvendaErrorPageIsNotLoadedAgain) {
+  UseProbeHost(ClosedHost());
+  ASSERT_TRUE(OpenStartPage());
+  handler_->OnLoadError(browser_, browser_->GetMainFrame(), ERR_FILE_NOT_FOUND,
+                        "", kSolvendaErrorUrl);
+  EXPECT_FALSE(browser_->IsLoading());
+  EXPECT_EQ(MainUrl(), service_.url("/start"));
+}
+
+TEST_F(LoadErrorTest, CertificateDateErrorShowsSystemTimeError) {
+  UseProbeHost(probe_.host());
+  ASSERT_TRUE(OpenStartPage());
+  handler_->OnLoadError(browser_, browser_->GetMainFrame(),
+                        ERR_CERT_DATE_INVALID, "date", "https://a.example/");
+  ASSERT_TRUE(WaitForMainUrl(kSystemTimeErrorUrl));
+  EXPECT_EQ(MainUrl(), kSystemTimeErrorUrl);
+}
+
+TEST_F(LoadErrorTest, DuringAClassOnlyTheClassroomFrameCounts) {
+  UseProbeHost(probe_.host());
+  auto context = std::make_unique<MainContextImpl>(
+      CefCommandLine::CreateCommandLine(), true, true);
+  ASSERT_TRUE(OpenStartPage());
+  CefRefPtr<CefFrame> frame = browser_->GetMainFrame();
+
+  context->SetEnterClassRoom(true, "another-frame", "class");
+  handler_->OnLoadError(browser_, frame, ERR_CONNECTION_REFUSED, "refused",
+                        service_.url("/ad"));
+  EXPECT_TRUE(probe_.requests().empty());
+  EXPECT_EQ(MainUrl(), service_.url("/start"));
+
+  context->SetEnterClassRoom(true, frame->GetIdentifier(), "class");
+  handler_->OnLoadError(browser_, frame, ERR_CONNECTION_REFUSED, "refused",
+                        service_.url("/room"));
+  EXPECT_EQ(probe_.requests().size(), 1u);
+  ASSERT_TRUE(WaitForMainUrl(kDataPagePrefix));
+  EXPECT_NE(BodyText().find("(-102)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace client

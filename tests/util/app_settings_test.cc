@@ -1,0 +1,64 @@
+#include "util/app_settings.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_home.h"
+#include "util/build_config.h"
+
+namespace {
+
+using client::AppSettings;
+
+class AppSettingsTest : public testing::Test {
+ protected:
+  void TearDown() override { AppSettings::Get()->Reset(); }
+
+  bool Load(const std::string& json) {
+    const std::string path = dir_.path() + "/settings.json";
+    return test_support::WriteFile(path, json) &&
+           AppSettings::Get()->LoadFile(path);
+  }
+
+  test_support::TempDir dir_;
+};
+
+TEST_F(AppSettingsTest, StartsFromTheBuildSettings) {
+  AppSettings* settings = AppSettings::Get();
+  EXPECT_EQ(settings->ClassroomHost(), build_config::kClassroomHost);
+  EXPECT_EQ(settings->TestClassroomHost(), build_config::kTestClassroomHost);
+  EXPECT_EQ(settings->ProbeHost(), build_config::kProbeHost);
+  EXPECT_EQ(settings->ServicePhone(), build_config::kServicePhone);
+  EXPECT_EQ(settings->ServiceOrigins(),
+            std::string("https://") + build_config::kClassroomHost +
+                ",https://" + build_config::kTestClassroomHost);
+}
+
+TEST_F(AppSettingsTest, TheServiceOriginsFollowTheHosts) {
+  ASSERT_TRUE(Load(R"({"classroomHost": "127.0.0.1:8080",
+                       "testClassroomHost": "test.local"})"));
+  EXPECT_EQ(AppSettings::Get()->ServiceOriginList(),
+            (std::vector<std::string>{"https://127.0.0.1:8080",
+                                      "https://test.local"}));
+}
+
+TEST_F(AppSettingsTest, AFileMayNameTheServiceOrigins) {
+  ASSERT_TRUE(Load(
+      R"({"serviceOrigins": " http://127.0.0.1:9000 ,, https://b.example\t",)"
+      R"( "probeHost": "127.0.0.1:9"})"));
+  EXPECT_EQ(
+      AppSettings::Get()->ServiceOriginList(),
+      (std::vector<std::string>{"http://127.0.0.1:9000", "https://b.example"}));
+  EXPECT_EQ(AppSettings::Get()->ProbeHost(), "127.0.0.1:9");
+}
+
+TEST_F(AppSettingsTest, ABadFileChangesNothing) {
+  EXPECT_FALSE(Load(R"(["classroomHost", "x"])"));
+  EXPECT_FALSE(Load("{not json"));
+  EXPECT_FALSE(AppSettings::Get()->LoadFile(dir_.path() + "/missing.json"));
+  EXPECT_EQ(AppSettings::Get()->ClassroomHost(), build_config::kClassroomHost);
+}
+
+}  // namespace

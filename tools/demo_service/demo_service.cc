@@ -1,0 +1,191 @@
+#include "tools/demo_service/demo_service.h"
+
+#include <cctype>
+#include <string_view>
+
+#include "tools/demo_service/demo_pages.h"
+
+namespace solvenda_demo {
+namespace {
+
+constexpr char kHtml[] = "text/html; charset=utf-8";
+constexpr char kStartPage[] = "/course/index.html#/studentLogin";
+// A view name in a beacon: short, and plain enough for a log line.
+constexpr size_t kMaxViewLength = 32;
+
+std::string HtmlEscape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      case '{':  // so that inserted text never forms a placeholder
+        out += "&#123;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// Cookie values may be session credentials: show how long they are and, for
+// longer ones, their first two characters.
+std::string MaskSecret(std::string_view value) {
+  const std::string length = std::to_string(value.size()) +
+                             (value.size() == 1 ? " character" : " characters");
+  if (value.size() <= 4)
+    return "(" + length + ")";
+  return std::string(value.substr(0, 2)) + "\xE2\x80\xA6 (" + length + ")";
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
+  return text;
+}
+
+// One list item per cookie of a Cookie header ("a=1; b=2").
+std::string CookieListHtml(std::string_view header) {
+  std::string items;
+  while (!header.empty()) {
+    const size_t end = header.find(';');
+    const std::string_view pair = Trim(header.substr(0, end));
+    header = end == std::string_view::npos ? "" : header.substr(end + 1);
+    if (pair.empty())
+      continue;
+    const size_t equals = pair.find('=');
+    const std::string_view name = pair.substr(0, equals);
+    const std::string_view value =
+        equals == std::string_view::npos ? "" : pair.substr(equals + 1);
+    items += "<li><code>" + HtmlEscape(name) + "</code> " +
+             HtmlEscape(MaskSecret(value)) + "</li>";
+  }
+  return items.empty() ? "<li class=\"none\">none</li>" : items;
+}
+
+void ReplaceAll(std::string& text,
+                std::string_view placeholder,
+                const std::string& value) {
+  for (size_t at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder, at + value.size())) {
+    text.replace(at, placeholder.size(), value);
+  }
+}
+
+// Keeps a log line on one line and free of control characters.
+std::string Printable(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (std::iscntrl(static_cast<unsigned char>(c)))
+      c = '?';
+  }
+  return out;
+}
+
+std::string ViewName(std::string_view raw) {
+  std::string view;
+  for (char c : raw.substr(0, kMaxViewLength)) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')
+      view += c;
+  }
+  return view.empty() ? "unknown" : view;
+}
+
+}  // namespace
+
+DemoService::DemoService(std::ostream& log) : log_(log) {
+  AddRoutes();
+}
+
+int DemoService::Bind(int port) {
+  if (port == 0)
+    return server_.bind_to_any_port("127.0.0.1");
+  return server_.bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+bool DemoService::Serve() {
+  return server_.listen_after_bind();
+}
+
+void DemoService::Stop() {
+  server_.stop();
+}
+
+void DemoService::AddRoutes() {
+  server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect(kStartPage);
+  });
+  server_.Get("/course/index.html",
+              [this](const httplib::Request&, httplib::Response& res) {
+                ServePage("login.html", res);
+              });
+  server_.Get("/classroom/index.html",
+              [this](const httplib::Request& req, httplib::Response& res) {
+                ServeClassroom(req, res);
+              });
+  server_.Get("/launch.html",
+              [this](const httplib::Request&, httplib::Response& res) {
+                ServePage("launch.html", res);
+              });
+  auto loaded = [this](const httplib::Request& req, httplib::Response& res) {
+    RecordLoaded(req, res);
+  };
+  server_.Get("/course/loaded", loaded);
+  server_.Post("/course/loaded", loaded);
+  server_.Get("/favicon.ico", [](const httplib::Request&,
+                                 httplib::Response& res) { res.status = 204; });
+  // Paths only: query strings may hold tokens.
+  server_.set_logger(
+      [this](const httplib::Request& req, const httplib::Response& res) {
+        Log(req.method + " " + Printable(req.path) + " " +
+            std::to_string(res.status));
+      });
+}
+
+void DemoService::ServePage(const std::string& file_name,
+                            httplib::Response& res) const {
+  const std::string_view page = EmbeddedPage(file_name);
+  res.set_header("Cache-Control", "no-store");
+  res.set_content(page.data(), page.size(), kHtml);
+}
+
+void DemoService::ServeClassroom(const httplib::Request& req,
+                                 httplib::Response& res) const {
+  std::string page(EmbeddedPage("classroom.html"));
+  ReplaceAll(page, "{{USER_AGENT}}",
+             HtmlEscape(req.get_header_value("User-Agent")));
+  ReplaceAll(page, "{{COOKIES}}",
+             CookieListHtml(req.get_header_value("Cookie")));
+  res.set_header("Cache-Control", "no-store");
+  res.set_content(page, kHtml);
+}
+
+void DemoService::RecordLoaded(const httplib::Request& req,
+                               httplib::Response& res) {
+  Log("page loaded: " + ViewName(req.get_param_value("view")));
+  res.status = 204;
+}
+
+void DemoService::Log(const std::string& line) {
+  std::lock_guard<std::mutex> lock(log_mutex_);
+  log_ << line << std::endl;
+}
+
+}  // namespace solvenda_demo

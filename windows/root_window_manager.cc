@@ -1,0 +1,341 @@
+#include "windows/root_window_manager.h"
+
+#include <utility>
+#include <vector>
+
+#include "app/main_context.h"
+#include "app/main_message_loop.h"
+#include "diagnostics/file_logger.h"
+#include "handler/default_client_handler.h"
+#include "include/base/cef_bind.h"
+#include "include/base/cef_logging.h"
+#include "include/cef_command_line.h"
+#include "include/cef_task.h"
+#include "util/tavri_util.h"
+
+namespace client {
+namespace {
+
+constexpr char kConfirmTitle[] = "Solvenda";
+constexpr char kConfirmMessage[] =
+    "关闭此窗口将退出客户端，所有教室同步关闭，确定退出吗？";
+
+// The main message loop runs on the UI thread, so "main thread" and TID_UI
+// are the same here.
+bool OnMainThread() {
+  return CefCurrentlyOn(TID_UI);
+}
+
+}  // namespace
+
+RootWindowManager::RootWindowManager(bool terminate_when_all_windows_closed)
+    : terminate_when_all_windows_closed_(terminate_when_all_windows_closed) {
+  CefRefPtr<CefCommandLine> command_line =
+      CefCommandLine::GetGlobalCommandLine();
+  request_context_per_browser_ =
+      command_line->HasSwitch("request-context-per-browser");
+  request_context_shared_cache_ =
+      command_line->HasSwitch("request-context-shared-cache");
+}
+
+RootWindowManager::~RootWindowManager() = default;
+
+CefRefPtr<RootWindow> RootWindowManager::CreateRootWindow(
+    std::unique_ptr<RootWindowConfig> config) {
+  CefBrowserSettings settings;
+  MainContext::Get()->PopulateBrowserSettings(&settings);
+  SanityCheckWindowConfig(false, config->use_views, config->use_alloy_style,
+                          config->with_osr);
+  CefRefPtr<RootWindow> root_window =
+      RootWindow::Create(config->use_views, config->use_alloy_style);
+  if (!root_window) {
+    LOG(ERROR) << "No root window without the views framework.";
+    return nullptr;
+  }
+  root_window->Init(this, std::move(config), settings);
+  OnRootWindowCreated(root_window);
+  return root_window;
+}
+
+CefRefPtr<RootWindow> RootWindowManager::CreateRootWindowAsPopup(
+    bool use_views,
+    bool use_alloy_style,
+    bool with_controls,
+    bool with_osr,
+    int opener_browser_id,
+    int popup_id,
+    bool is_devtools,
+    const CefPopupFeatures& popupFeatures,
+    CefWindowInfo& windowInfo,
+    CefRefPtr<CefClient>& client,
+    CefBrowserSettings& settings) {
+  if (MainContext::Get()->UseDefaultPopup() || (is_devtools && !use_views)) {
+    // The engine shows the popup itself with a minimal client.
+    if (!DefaultClientHandler::GetForClient(client))
+      client = new DefaultClientHandler(use_alloy_style);
+    return nullptr;
+  }
+  CHECK(opener_browser_id > 0);
+  if (!is_devtools)
+    CHECK(popup_id > 0);
+  SanityCheckWindowConfig(is_devtools, use_views, use_alloy_style, with_osr);
+  // Views popups need no hidden parent window on this platform, and without
+  // Views no root window can be made at all.
+  MainContext::Get()->PopulateBrowserSettings(&settings);
+  CefRefPtr<RootWindow> root_window =
+      RootWindow::Create(use_views, use_alloy_style);
+  if (!root_window)
+    return nullptr;
+  if (!is_devtools)
+    root_window->SetPopupId(opener_browser_id, popup_id);
+  root_window->InitAsPopup(this, with_controls, with_osr, popupFeatures,
+                           windowInfo, client, settings);
+  OnRootWindowCreated(root_window);
+  return root_window;
+}
+
+void RootWindowManager::AbortOrClosePopup(int opener_browser_id, int popup_id) {
+  if (!OnMainThread()) {
+    PostGuarded(base::BindOnce(&RootWindowManager::AbortOrClosePopup,
+                               base::Unretained(this), opener_browser_id,
+                               popup_id));
+    return;
+  }
+  // Closing changes the set, so walk a copy.
+  const RootWindowSet windows = root_windows_;
+  for (const CefRefPtr<RootWindow>& root_window : windows) {
+    if (!root_window->IsPopupIdMatch(opener_browser_id, popup_id))
+      continue;
+    const bool created = root_window->IsWindowCreated();
+    LOG(INFO) << (created ? "Closing" : "Aborting") << " popup "
+              << root_window->popup_id() << " of browser " << opener_browser_id;
+    if (created)
+      root_window->Close(false);
+    else
+      OnRootWindowDestroyed(root_window.get());
+  }
+  if (popup_id < 0)
+    CloseOtherPopupBrowsers(opener_browser_id);
+}
+
+void RootWindowManager::CloseOtherPopupBrowsers(int opener_browser_id) {
+  auto it = other_popups_.find(opener_browser_id);
+  if (it == other_popups_.end())
+    return;
+  const std::set<int> popup_ids = it->second;
+  for (int browser_id : popup_ids) {
+    CefRefPtr<CefBrowser> browser =
+        CefBrowserHost::GetBrowserByIdentifier(browser_id);
+    if (!browser)
+      continue;
+    LOG(INFO) << "Closing popup browser " << browser_id << " of browser "
+              << opener_browser_id;
+    browser->GetHost()->CloseBrowser(false);
+  }
+}
+
+CefRefPtr<RootWindow> RootWindowManager::GetActiveRootWindow() const {
+  return active_root_window_;
+}
+
+void RootWindowManager::CloseAllWindows(bool force) {
+  if (!OnMainThread()) {
+    PostGuarded(base::BindOnce(&RootWindowManager::CloseAllWindows,
+                               base::Unretained(this), force));
+    return;
+  }
+  if (root_windows_.empty())
+    return;
+  if (force) {
+    close_confirmed_ = true;
+  } else {
+    void* parent = nullptr;
+    for (const CefRefPtr<RootWindow>& root_window : root_windows_) {
+      if (root_window->popup_id() > 0)
+        continue;
+      parent = root_window->GetWindowHandle();
+      break;
+    }
+    if (!ConfirmCloseWithPopups(parent)) {
+      TAVRI_LOG("close cancelled by user");
+      return;
+    }
+  }
+  const RootWindowSet windows = root_windows_;
+  for (const CefRefPtr<RootWindow>& root_window : windows)
+    root_window->Close(force);
+}
+
+bool RootWindowManager::ConfirmCloseWithPopups(void* parent_window) {
+  if (close_confirmed_ || popup_window_count_ <= 0)
+    return true;
+  bool expected = false;
+  if (!confirmation_showing_.compare_exchange_strong(expected, true)) {
+    TAVRI_LOG("close confirmation already on screen");
+    return false;
+  }
+  TAVRI_LOG("popup_window_count:%d, asking for confirmation",
+            popup_window_count_.load());
+  const bool cancelled = tavri_util::MessageBoxTavri(
+      parent_window, kConfirmTitle, kConfirmMessage);
+  confirmation_showing_ = false;
+  // The default button and an alert that could not be shown both confirm.
+  const bool confirmed = !cancelled;
+  TAVRI_LOG("close confirmed:%d", confirmed ? 1 : 0);
+  if (confirmed)
+    close_confirmed_ = true;
+  return confirmed;
+}
+
+void RootWindowManager::OtherBrowserCreated(int browser_id,
+                                            int opener_browser_id) {
+  if (!OnMainThread()) {
+    PostGuarded(base::BindOnce(&RootWindowManager::OtherBrowserCreated,
+                               base::Unretained(this), browser_id,
+                               opener_browser_id));
+    return;
+  }
+  ++other_browser_count_;
+  if (opener_browser_id > 0)
+    other_popups_[opener_browser_id].insert(browser_id);
+}
+
+void RootWindowManager::OtherBrowserClosed(int browser_id,
+                                           int opener_browser_id) {
+  if (!OnMainThread()) {
+    PostGuarded(base::BindOnce(&RootWindowManager::OtherBrowserClosed,
+                               base::Unretained(this), browser_id,
+                               opener_browser_id));
+    return;
+  }
+  DCHECK(other_browser_count_ > 0);
+  --other_browser_count_;
+  auto it = other_popups_.find(opener_browser_id);
+  if (it != other_popups_.end()) {
+    it->second.erase(browser_id);
+    if (it->second.empty())
+      other_popups_.erase(it);
+  }
+  MaybeCleanup();
+}
+
+RequestContext RootWindowManager::GetRequestContext() {
+  // One shared context serves every browser on this platform; the
+  // per-browser switches have nothing to create.
+  return nullptr;
+}
+
+void RootWindowManager::GetRequestContext(RequestContextCallback callback) {
+  if (!OnMainThread()) {
+    PostGuarded(base::BindOnce(
+        [](RootWindowManager* manager, RequestContextCallback callback) {
+          manager->GetRequestContext(std::move(callback));
+        },
+        base::Unretained(this), std::move(callback)));
+    return;
+  }
+  if (!callback)
+    return;
+  // As when a context finishes initialising: the callback runs later, on
+  // the UI thread, never inside the caller.
+  CefPostTask(TID_UI, base::BindOnce(
+                          [](RequestContextCallback callback) {
+                            std::move(callback).Run(nullptr);
+                          },
+                          std::move(callback)));
+}
+
+CefRefPtr<ImageCache> RootWindowManager::GetImageCache() {
+  if (!image_cache_)
+    image_cache_ = new ImageCache();
+  return image_cache_;
+}
+
+void RootWindowManager::OnTest(RootWindow* root_window, int test_id) {}
+
+void RootWindowManager::OnExit(RootWindow* root_window) {
+  CloseAllWindows(false);
+}
+
+void RootWindowManager::OnRootWindowCreated(CefRefPtr<RootWindow> root_window) {
+  if (!OnMainThread()) {
+    PostGuarded(base::BindOnce(&RootWindowManager::OnRootWindowCreated,
+                               base::Unretained(this), root_window));
+    return;
+  }
+  root_windows_.insert(root_window);
+  if (root_window->popup_id() > 0)
+    ++popup_window_count_;
+  if (root_windows_.size() == 1)
+    OnRootWindowActivated(root_window.get());
+}
+
+void RootWindowManager::OnRootWindowDestroyed(RootWindow* root_window) {
+  if (active_root_window_.get() == root_window)
+    active_root_window_ = nullptr;
+  auto it = root_windows_.find(root_window);
+  if (it == root_windows_.end())
+    return;
+  // Hold the window until the bookkeeping is done.
+  CefRefPtr<RootWindow> keep = *it;
+  root_windows_.erase(it);
+  if (root_window->popup_id() > 0)
+    --popup_window_count_;
+  MaybeCleanup();
+}
+
+void RootWindowManager::OnRootWindowActivated(RootWindow* root_window) {
+  if (active_root_window_.get() == root_window)
+    return;
+  active_root_window_ = root_window;
+}
+
+void RootWindowManager::MaybeCleanup() {
+  if (!terminate_when_all_windows_closed_)
+    return;
+  if (!root_windows_.empty() || other_browser_count_ > 0)
+    return;
+  PostGuarded(base::BindOnce(&RootWindowManager::CleanupOnUIThread,
+                             base::Unretained(this)));
+}
+
+void RootWindowManager::PostGuarded(base::OnceClosure task) {
+  std::weak_ptr<bool> alive = alive_;
+  CefPostTask(TID_UI,
+              base::BindOnce(
+                  [](std::weak_ptr<bool> alive, base::OnceClosure task) {
+                    if (alive.lock())
+                      std::move(task).Run();
+                  },
+                  alive, std::move(task)));
+}
+
+void RootWindowManager::CleanupOnUIThread() {
+  image_cache_ = nullptr;
+  if (MainMessageLoop* loop = MainMessageLoop::Get())
+    loop->Quit();
+}
+
+void RootWindowManager::SanityCheckWindowConfig(bool is_devtools,
+                                                bool use_views,
+                                                bool& use_alloy_style,
+                                                bool& with_osr) const {
+  CHECK(!(is_devtools && !use_views));
+  if (is_devtools && use_alloy_style) {
+    LOG(WARNING) << "Alloy style is not supported with Chrome runtime "
+                    "DevTools; using Chrome style.";
+    use_alloy_style = false;
+  }
+  if (!use_alloy_style && with_osr) {
+    LOG(WARNING) << "Windowless rendering is not supported with Chrome "
+                    "style; using windowed rendering.";
+    with_osr = false;
+  }
+  if (use_views && with_osr) {
+    LOG(WARNING) << "Windowless rendering is not supported with Views; "
+                    "using windowed rendering.";
+    with_osr = false;
+  }
+}
+
+}  // namespace client
