@@ -229,7 +229,7 @@ bool TavriCookieManager::ParseURL(const std::string& launch_text) {
   CefURLParts parts;
   if (!CefParseURL(url_, parts)) {
     if (tavri_util::UrlUsesCefAsPopup(url_)) {
-      popup_flag_ = "1";
+      popup_flag_.assign(1, '1');
       TAVRI_LOG("Got usescefaspopup:%s", popup_flag_.c_str());
     }
     LoadUrlOnUIThread();

@@ -435,8 +435,9 @@ bool ClientHandler::OnRequestMediaAccessPermission(
     callback->Continue(CEF_MEDIA_PERMISSION_NONE);
     return true;
   }
-  callback->Continue(media_handling_disabled_ ? CEF_MEDIA_PERMISSION_NONE
-                                              : requested_permissions);
+  callback->Continue(media_handling_disabled_
+                         ? static_cast<uint32_t>(CEF_MEDIA_PERMISSION_NONE)
+                         : requested_permissions);
   return true;
 }
 

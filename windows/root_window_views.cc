@@ -202,38 +202,21 @@ void RootWindowViews::OnSetAddress(const std::string& url) {
                 base::BindOnce(&RootWindowViews::OnSetAddress, this, url));
     return;
   }
-  // The browser layer names the start page's address as soon as its load
-  // begins, before the window exists and before anything has arrived. The
-  // window hears it once it is complete and the page's document is there,
-  // so a start page that never arrives leaves the window without one.
-  if (!AddressCanBeApplied()) {
+  // The start page can commit before the window has shown itself.
+  if (!window_) {
     pending_address_ = url;
     return;
   }
   pending_address_.reset();
-  ApplyAddress(url);
-}
-
-bool RootWindowViews::AddressCanBeApplied() const {
-  if (!window_ || !browser_)
-    return false;
-  if (first_address_applied_)
-    return true;
-  // The engine has an entry for the page on screen from its first commit.
-  return browser_->GetHost()->GetVisibleNavigationEntry() != nullptr;
-}
-
-void RootWindowViews::ApplyAddress(const std::string& url) {
-  first_address_applied_ = true;
   window_->SetAddress(url);
 }
 
 void RootWindowViews::ApplyPendingAddress() {
-  if (!pending_address_ || !AddressCanBeApplied())
+  if (!pending_address_ || !window_)
     return;
   const std::string url = *pending_address_;
   pending_address_.reset();
-  ApplyAddress(url);
+  window_->SetAddress(url);
 }
 
 void RootWindowViews::OnSetFavicon(CefRefPtr<CefImage> image) {
@@ -285,7 +268,6 @@ void RootWindowViews::OnSetLoadingState(bool isLoading,
   if (!window_)
     return;
   window_->SetLoadingState(isLoading, canGoBack, canGoForward);
-  ApplyPendingAddress();
 }
 
 void RootWindowViews::OnSetDraggableRegions(

@@ -115,8 +115,6 @@ class RootWindowViews : public RootWindow,
   // Once both the window and the browser are gone.
   void NotifyDestroyedIfDone();
   void SetImageCache(CefRefPtr<ImageCache> image_cache);
-  bool AddressCanBeApplied() const;
-  void ApplyAddress(const std::string& url);
   void ApplyPendingAddress();
 
   std::unique_ptr<RootWindowConfig> config_;
@@ -133,7 +131,6 @@ class RootWindowViews : public RootWindow,
   CefRefPtr<ImageCache> image_cache_;
   // An address reported while the views window did not exist yet.
   std::optional<std::string> pending_address_;
-  bool first_address_applied_ = false;
 };
 
 }  // namespace client

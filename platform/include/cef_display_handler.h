@@ -12,7 +12,9 @@
 class CefDisplayHandler : public virtual CefBaseRefCounted {
  public:
   // |url| is the address the system shows: internal pages appear under
-  // "http://tests/" whatever scheme serves them.
+  // "http://tests/" whatever scheme serves them. A navigation reports its
+  // address when its document commits, not when it starts; same-document
+  // changes report at once.
   virtual void OnAddressChange(CefRefPtr<CefBrowser> browser,
                                CefRefPtr<CefFrame> frame,
                                const CefString& url) {}

@@ -104,8 +104,9 @@ TEST(ClientAppBrowserTest, TouchEventsWhenTheMainContextAsksForThem) {
               enabled ? "enabled" : "")
         << enabled;
     const std::vector<std::string> words = Words(line);
-    if (enabled)
+    if (enabled) {
       EXPECT_EQ(words.back(), "--touch-events=enabled") << "delegates last";
+    }
   }
 }
 

@@ -34,13 +34,13 @@ std::string Link(const std::string& target) {
 
 struct Expected {
   bool taken = true;
-  std::string url;
-  std::string host;
-  std::string token;
-  std::string auth_token;
-  std::string sid;
-  std::string domain;
-  std::string popup_flag;
+  std::string url = {};
+  std::string host = {};
+  std::string token = {};
+  std::string auth_token = {};
+  std::string sid = {};
+  std::string domain = {};
+  std::string popup_flag = {};
   int cookie_count = 0;
 };
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,61 @@ TEST_F(BrowserDisplayEventsTest, NavigationsGoBackAndForward) {
            !browser->IsLoading();
   }));
   EXPECT_TRUE(browser->CanGoForward());
+  EXPECT_TRUE(test_support::CloseTestBrowser(browser, client));
+}
+
+// The page on screen keeps its address while the next one has not
+// arrived; a navigation names its own once its document commits.
+TEST_F(BrowserDisplayEventsTest, AddressChangesWhenTheNextPageCommits) {
+  server_.Route("/one.html", Html("<title>one</title>"));
+  auto gate = std::make_shared<std::promise<void>>();
+  std::shared_future<void> opened = gate->get_future().share();
+  // Whatever happens below, the held request ends before the server.
+  std::shared_ptr<void> open_at_end(nullptr,
+                                    [gate](void*) { gate->set_value(); });
+  auto asked = std::make_shared<std::atomic<bool>>(false);
+  server_.Route("/slow.html", [opened,
+                               asked](const test_support::RecordedRequest&) {
+    *asked = true;
+    opened.wait();
+    return Html("<title>slow</title>");
+  });
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> browser =
+      test_support::CreateTestBrowser(server_.url("/one.html"), client);
+  ASSERT_TRUE(browser);
+  ASSERT_TRUE(test_support::RunUntil(
+      [&] { return client->load_end_statuses.size() == 1; }));
+  const size_t addresses_before = client->addresses.size();
+
+  browser->GetMainFrame()->LoadURL(server_.url("/slow.html"));
+  ASSERT_TRUE(test_support::RunUntil([&] { return asked->load(); }));
+  // Let whatever the engine reports about the started load arrive.
+  test_support::RunUntil([] { return false; }, 300);
+  EXPECT_EQ(client->addresses.size(), addresses_before);
+  EXPECT_EQ(client->addresses.back(), server_.url("/one.html"));
+
+  open_at_end.reset();
+  ASSERT_TRUE(test_support::RunUntil(
+      [&] { return client->load_end_statuses.size() == 2; }));
+  EXPECT_EQ(client->addresses.back(), server_.url("/slow.html"));
+  // Reported before the page's load start.
+  auto address = std::find(client->events.rbegin(), client->events.rend(),
+                           "OnAddressChange");
+  auto start =
+      std::find(client->events.rbegin(), client->events.rend(), "OnLoadStart");
+  EXPECT_GT(address, start);
+
+  // Same-document changes, the page's own or the client's, are news at
+  // once.
+  browser->GetMainFrame()->ExecuteJavaScript("location.hash = 'part'", "", 0);
+  ASSERT_TRUE(test_support::RunUntil([&] {
+    return client->addresses.back() == server_.url("/slow.html#part");
+  }));
+  browser->GetMainFrame()->LoadURL(server_.url("/slow.html#next"));
+  ASSERT_TRUE(test_support::RunUntil([&] {
+    return client->addresses.back() == server_.url("/slow.html#next");
+  }));
   EXPECT_TRUE(test_support::CloseTestBrowser(browser, client));
 }
 

@@ -39,7 +39,7 @@ struct RecordedRequest {
 
 struct FakeResponse {
   int status = 200;
-  std::string body;  // empty for multipart requests, see parts
+  std::string body = {};  // empty for multipart requests, see parts
   std::string content_type = "text/plain";
   std::multimap<std::string, std::string> headers = {};  // sent as given
 };

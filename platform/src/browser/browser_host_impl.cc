@@ -143,8 +143,7 @@ CefRefPtr<CefBrowser> CefBrowserHost::CreateBrowserSync(
     return browser.get();
   const std::string target = url.ToString();
   if (!target.empty()) {
-    webkit_web_view_load_uri(browser->web_view(),
-                             platform::ToInternalUrl(target).c_str());
+    browser->LoadInMainFrame(platform::ToInternalUrl(target));
   }
   return browser.get();
 }

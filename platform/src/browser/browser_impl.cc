@@ -252,9 +252,18 @@ bool BrowserImpl::CanGoBack() {
   return !finished_ && webkit_web_view_can_go_back(web_view_.get());
 }
 
+void BrowserImpl::LoadInMainFrame(const std::string& engine_uri) {
+  starting_load_ = true;
+  webkit_web_view_load_uri(web_view_.get(), engine_uri.c_str());
+  starting_load_ = false;
+}
+
 void BrowserImpl::GoBack() {
-  if (!finished_)
-    webkit_web_view_go_back(web_view_.get());
+  if (finished_)
+    return;
+  starting_load_ = true;
+  webkit_web_view_go_back(web_view_.get());
+  starting_load_ = false;
 }
 
 bool BrowserImpl::CanGoForward() {
@@ -262,8 +271,11 @@ bool BrowserImpl::CanGoForward() {
 }
 
 void BrowserImpl::GoForward() {
-  if (!finished_)
-    webkit_web_view_go_forward(web_view_.get());
+  if (finished_)
+    return;
+  starting_load_ = true;
+  webkit_web_view_go_forward(web_view_.get());
+  starting_load_ = false;
 }
 
 bool BrowserImpl::IsLoading() {

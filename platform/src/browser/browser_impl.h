@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "glib/g_ref_ptr.h"
@@ -69,6 +70,13 @@ class BrowserImpl : public CefBrowser {
   // tell whether the client navigated while it ran.
   void NoteMainFrameLoad() { ++main_frame_loads_; }
   uint64_t main_frame_loads() const { return main_frame_loads_; }
+  // Starts a main-frame load of |engine_uri| (an engine address, see
+  // ToInternalUrl).
+  void LoadInMainFrame(const std::string& engine_uri);
+  // True inside a load or history step the browser starts. The engine
+  // names the new address from there, before the load has even begun; the
+  // client hears it at commit (WebViewEvents).
+  bool StartingLoad() const { return starting_load_; }
   // True while the close itself ends the web process (no crash to report).
   bool EndingWebProcessForClose() const { return ending_web_process_; }
   // Closes at once without asking anyone but still telling the client
@@ -137,6 +145,7 @@ class BrowserImpl : public CefBrowser {
   bool ending_web_process_ = false;
   bool finished_ = false;
   uint64_t main_frame_loads_ = 0;
+  bool starting_load_ = false;
 
   IMPLEMENT_REFCOUNTING(BrowserImpl);
 };

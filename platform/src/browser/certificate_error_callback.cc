@@ -50,7 +50,7 @@ void CertificateErrorCallback::ContinueOnUi() {
   // on this host.
   webkit_web_context_allow_tls_certificate_for_host(context->context(),
                                                     certificate_.get(), host);
-  webkit_web_view_load_uri(browser_->web_view(), uri_.c_str());
+  browser_->LoadInMainFrame(uri_);
 }
 
 void CertificateErrorCallback::CancelOnUi() {

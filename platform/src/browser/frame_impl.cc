@@ -82,8 +82,7 @@ void FrameImpl::LoadURL(const CefString& url) {
   const std::string target = url.ToString();
   if (is_main_) {
     browser->NoteMainFrameLoad();
-    webkit_web_view_load_uri(browser->web_view(),
-                             ToInternalUrl(target).c_str());
+    browser->LoadInMainFrame(ToInternalUrl(target));
     return;
   }
   // The extension rewrites "http://tests/" requests of sub-frames itself.

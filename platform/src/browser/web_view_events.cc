@@ -11,6 +11,16 @@
 namespace platform {
 namespace {
 
+std::string WithoutFragment(const std::string& uri) {
+  return uri.substr(0, uri.find('#'));
+}
+
+// |to| is |from| with another fragment.
+bool IsFragmentStep(const std::string& from, const std::string& to) {
+  return !from.empty() && to.find('#') != std::string::npos &&
+         WithoutFragment(from) == WithoutFragment(to);
+}
+
 cef_transition_type_t TransitionOf(WebKitNavigationType type) {
   switch (type) {
     case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
@@ -103,6 +113,7 @@ void WebViewEvents::LoadChanged(WebKitLoadEvent event) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       committed_ = false;
+      provisional_ = true;
       certificate_error_reported_ = false;
       NotifyLoadingState(true);
       return;
@@ -110,12 +121,16 @@ void WebViewEvents::LoadChanged(WebKitLoadEvent event) {
       return;
     case WEBKIT_LOAD_COMMITTED:
       committed_ = true;
+      provisional_ = false;
+      // The address the load was heading for becomes the page's only now.
+      AddressChanged();
       if (handler)
         handler->OnLoadStart(browser_, browser_->GetMainFrame(), transition_);
       return;
     case WEBKIT_LOAD_FINISHED: {
       const bool committed = committed_;
       committed_ = false;
+      provisional_ = false;
       transition_ = TT_EXPLICIT;
       // A load that failed before it committed has no end, only its error.
       if (committed && handler)
@@ -158,8 +173,22 @@ void WebViewEvents::LoadFailedWithTlsErrors(const char* uri,
       "the server's certificate is not trusted", ToDisplayUrl(uri ? uri : ""));
 }
 
+bool WebViewEvents::StartingOrProvisional() const {
+  if (provisional_)
+    return true;
+  if (browser_->StartingLoad()) {
+    // Only the fragment changes: the engine scrolls within the page on
+    // screen, with no load to commit.
+    const char* uri = webkit_web_view_get_uri(browser_->web_view());
+    return !uri || !IsFragmentStep(reported_uri_, uri);
+  }
+  // A page's own navigation names its address just before its start.
+  return webkit_web_view_is_loading(browser_->web_view()) && !committed_;
+}
+
 void WebViewEvents::AddressChanged() {
   const char* uri = webkit_web_view_get_uri(browser_->web_view());
+  reported_uri_ = uri ? uri : "";
   CefRefPtr<CefClient> client = browser_->client();
   CefRefPtr<CefDisplayHandler> handler =
       client ? client->GetDisplayHandler() : nullptr;
@@ -209,6 +238,7 @@ void WebViewEvents::ProcessTerminated(
     WebKitWebProcessTerminationReason reason) {
   browser_->frames().OnProcessGone();
   committed_ = false;
+  provisional_ = false;
   if (browser_->EndingWebProcessForClose())
     return;  // the close ended it on purpose
   CefRefPtr<CefClient> client = browser_->client();
@@ -261,6 +291,11 @@ gboolean WebViewEvents::OnLoadFailedWithTlsErrors(WebKitWebView*,
 void WebViewEvents::OnUriChanged(GObject*, GParamSpec*, gpointer self) {
   auto* events = static_cast<WebViewEvents*>(self);
   CefRefPtr<BrowserImpl> keep(events->browser_);
+  // The engine names a load's address (and each redirect's) as the load
+  // starts; the page on screen keeps its own until the new one commits,
+  // which reports it. Same-document changes come here outside a load.
+  if (events->StartingOrProvisional())
+    return;
   events->AddressChanged();
 }
 

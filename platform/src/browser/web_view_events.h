@@ -7,6 +7,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string>
 #include <vector>
 
 #include "glib/g_signal_connection.h"
@@ -33,6 +34,7 @@ class WebViewEvents {
   void LoadFailed(const char* uri, const GError* error);
   void LoadFailedWithTlsErrors(const char* uri, GTlsCertificateFlags errors);
   void AddressChanged();
+  bool StartingOrProvisional() const;
   void TitleChanged();
   bool DecideNavigation(WebKitNavigationPolicyDecision* decision);
   void ProcessTerminated(WebKitWebProcessTerminationReason reason);
@@ -64,6 +66,10 @@ class WebViewEvents {
   std::vector<GSignalConnection> connections_;
   // State of the main frame's current load.
   bool committed_ = false;
+  // Between the start of a main-frame load and its commit or end.
+  bool provisional_ = false;
+  // The engine address last reported to the client.
+  std::string reported_uri_;
   bool certificate_error_reported_ = false;
   cef_transition_type_t transition_ = TT_EXPLICIT;
 };
