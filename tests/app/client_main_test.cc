@@ -354,7 +354,8 @@ TEST_F(ClientMainTest, QuitFromTheApplicationMenuClosesTheWindows) {
             0);
   EXPECT_EQ(script_.steps_done(), 1u);
   EXPECT_FALSE(gave_up);
-  const int status = desktop.Terminate();
+  // The tool hears that its action was taken.
+  const int status = desktop.Wait(10000);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 

@@ -104,17 +104,28 @@ int ChildProcess::Terminate(int timeout_ms) {
   if (Reap(WNOHANG))
     return status_;
   kill(pid_, SIGTERM);
+  if (!ReapWithin(timeout_ms)) {
+    kill(pid_, SIGKILL);
+    Reap(0);
+  }
+  return status_;
+}
+
+int ChildProcess::Wait(int timeout_ms) {
+  if (pid_ <= 0)
+    return status_;
+  return ReapWithin(timeout_ms) ? status_ : -1;
+}
+
+bool ChildProcess::ReapWithin(int timeout_ms) {
   const Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!Reap(WNOHANG)) {
-    if (MillisecondsLeft(deadline) == 0) {
-      kill(pid_, SIGKILL);
-      Reap(0);
-      break;
-    }
+    if (MillisecondsLeft(deadline) == 0)
+      return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return status_;
+  return true;
 }
 
 bool ChildProcess::Reap(int options) {

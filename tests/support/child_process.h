@@ -36,11 +36,16 @@ class ChildProcess {
   // Sends SIGTERM, waits up to |timeout_ms|, then kills. The wait status
   // (see waitpid), or -1 when it never started or was reaped elsewhere.
   int Terminate(int timeout_ms = 10000);
+  // Waits up to |timeout_ms| for the process to end by itself. Its wait
+  // status, or -1 when it is still running (or never started).
+  int Wait(int timeout_ms);
 
   pid_t pid() const { return pid_; }
 
  private:
   bool Reap(int options);
+  // Reaps the process if it ends within |timeout_ms|.
+  bool ReapWithin(int timeout_ms);
 
   pid_t pid_ = -1;
   int output_fd_ = -1;
