@@ -133,10 +133,8 @@ TEST_F(DemoServiceTest, ClassroomEchoesCookiesMasked) {
   ASSERT_EQ(200, result->status);
   const std::string& page = result->body;
   EXPECT_NE(std::string::npos,
-            page.find("<li><code>PHPSESSID</code> c2\xE2\x80\xA6 (16 "
-                      "characters)</li>"));
-  EXPECT_NE(std::string::npos,
-            page.find("<li><code>sid</code> (2 characters)</li>"));
+            page.find("<li><code>PHPSESSID</code> c2***(len=16)</li>"));
+  EXPECT_NE(std::string::npos, page.find("<li><code>sid</code> ***(len=2)</li>"));
   EXPECT_NE(std::string::npos, page.find("<code>&lt;b&gt;odd</code>"));
   EXPECT_EQ(std::string::npos, page.find("c2VjcmV0LXRva2Vu"));
   EXPECT_NE(std::string::npos, page.find("Probe/1.0 &lt;i&gt;agent&lt;/i&gt;"));

@@ -105,7 +105,14 @@ TEST(ResourcesTest, PagesAreSelfContainedUtf8) {
     // They are shown when the network may be down: nothing may come from
     // elsewhere.
     EXPECT_EQ(text.find("://"), std::string::npos);
+    // The only stylesheet is the shared one beside them.
+    const std::string shared = "<link rel=\"stylesheet\" href=\"pages.css\">";
+    const size_t sheet = text.find("<link rel=\"stylesheet\"");
+    if (sheet != std::string::npos) {
+      EXPECT_EQ(text.compare(sheet, shared.size(), shared), 0);
+    }
   }
+  EXPECT_FALSE(ReadFile(dir + "/pages.css").empty());
   const std::string error = ReadFile(dir + "/SolvendaError.html");
   EXPECT_NE(error.find(std::string("window.cefQuery({request: '") +
                        kClearCacheRequest + "'"),

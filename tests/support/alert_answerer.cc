@@ -42,6 +42,10 @@ GtkWidget* FindShownMessageDialog() {
 
 }  // namespace
 
+bool MessageDialogShown() {
+  return FindShownMessageDialog() != nullptr;
+}
+
 AlertAnswerer::AlertAnswerer(std::string label,
                              std::function<void()> before_answer)
     : label_(std::move(label)),

@@ -18,6 +18,9 @@ struct AnsweredAlert {
   std::vector<std::string> buttons;
 };
 
+// Whether a message dialog is on screen.
+bool MessageDialogShown();
+
 class AlertAnswerer {
  public:
   // Clicks the button labelled |label| of every alert that comes up; an

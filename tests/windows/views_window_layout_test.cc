@@ -198,6 +198,11 @@ TEST_F(WindowLayoutTest, DeviceProbePageZoomsAndKeepsTheLayout) {
   EXPECT_TRUE(RunUntil([&] { return window_->IsMaximized(); }));
   EXPECT_FALSE(Visible(ID_MIN_BUTTON));
   EXPECT_FALSE(Visible(ID_SERVICE_LABEL));
+  // The client's pages share one stylesheet from the resource folder.
+  EXPECT_TRUE(test_support::WaitForScript(
+      main_->GetBrowser(),
+      "getComputedStyle(document.querySelector('main')).borderRadius == "
+      "'8px'"));
 }
 
 TEST_F(WindowLayoutTest, TitleBarShowsTheClassNameDuringAClass) {

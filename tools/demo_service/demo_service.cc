@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "tools/demo_service/demo_pages.h"
+#include "util/html_escape.h"
+#include "util/secret_mask.h"
 
 namespace solvenda_demo {
 namespace {
@@ -13,44 +15,14 @@ constexpr char kStartPage[] = "/course/index.html#/studentLogin";
 // A view name in a beacon: short, and plain enough for a log line.
 constexpr size_t kMaxViewLength = 32;
 
-std::string HtmlEscape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      case '{':  // so that inserted text never forms a placeholder
-        out += "&#123;";
-        break;
-      default:
-        out += c;
-    }
+// Escaped for the page, and never forming a placeholder of it.
+std::string PageText(std::string_view text) {
+  std::string out = tavri_util::HtmlEscape(std::string(text));
+  for (size_t at = out.find('{'); at != std::string::npos;
+       at = out.find('{', at)) {
+    out.replace(at, 1, "&#123;");
   }
   return out;
-}
-
-// Cookie values may be session credentials: show how long they are and, for
-// longer ones, their first two characters.
-std::string MaskSecret(std::string_view value) {
-  const std::string length = std::to_string(value.size()) +
-                             (value.size() == 1 ? " character" : " characters");
-  if (value.size() <= 4)
-    return "(" + length + ")";
-  return std::string(value.substr(0, 2)) + "\xE2\x80\xA6 (" + length + ")";
 }
 
 std::string_view Trim(std::string_view text) {
@@ -74,8 +46,9 @@ std::string CookieListHtml(std::string_view header) {
     const std::string_view name = pair.substr(0, equals);
     const std::string_view value =
         equals == std::string_view::npos ? "" : pair.substr(equals + 1);
-    items += "<li><code>" + HtmlEscape(name) + "</code> " +
-             HtmlEscape(MaskSecret(value)) + "</li>";
+    // Cookie values may be session credentials.
+    items += "<li><code>" + PageText(name) + "</code> " +
+             PageText(tavri_util::MaskSecret(std::string(value))) + "</li>";
   }
   return items.empty() ? "<li class=\"none\">none</li>" : items;
 }
@@ -170,7 +143,7 @@ void DemoService::ServeClassroom(const httplib::Request& req,
                                  httplib::Response& res) const {
   std::string page(EmbeddedPage("classroom.html"));
   ReplaceAll(page, "{{USER_AGENT}}",
-             HtmlEscape(req.get_header_value("User-Agent")));
+             PageText(req.get_header_value("User-Agent")));
   ReplaceAll(page, "{{COOKIES}}",
              CookieListHtml(req.get_header_value("Cookie")));
   res.set_header("Cache-Control", "no-store");
