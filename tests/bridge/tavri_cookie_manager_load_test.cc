@@ -21,6 +21,7 @@
 #include "include/views/cef_browser_view.h"
 #include "include/views/cef_window.h"
 #include "tests/support/browser_test_env.h"
+#include "tests/support/cookie_listing.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/recording_window_delegate.h"
 #include "tests/support/test_client.h"
@@ -28,6 +29,7 @@
 namespace {
 
 using client::browser::tavri::TavriCookieManager;
+using test_support::CookieHeader;
 using test_support::FakeHttpServer;
 using test_support::Html;
 using test_support::RecordedRequest;
@@ -64,40 +66,6 @@ class MainViewDelegate : public CefBrowserViewDelegate {
  private:
   IMPLEMENT_REFCOUNTING(MainViewDelegate);
 };
-
-struct Listing {
-  std::vector<CefCookie> cookies;
-  bool finished = false;
-};
-
-// The manager lets a visitor go once the listing is over.
-class Collector : public CefCookieVisitor {
- public:
-  explicit Collector(std::shared_ptr<Listing> listing)
-      : listing_(std::move(listing)) {}
-  bool Visit(const CefCookie& cookie,
-             int count,
-             int total,
-             bool& deleteCookie) override {
-    listing_->cookies.push_back(cookie);
-    return true;
-  }
-
- private:
-  ~Collector() override { listing_->finished = true; }
-
-  std::shared_ptr<Listing> listing_;
-
-  IMPLEMENT_REFCOUNTING(Collector);
-};
-
-std::string CookieHeader(const RecordedRequest& request) {
-  for (const auto& [name, value] : request.headers) {
-    if (name == "Cookie" || name == "cookie")
-      return value;
-  }
-  return std::string();
-}
 
 // "a=1; b=2" as its names and values.
 std::vector<std::pair<std::string, std::string>> CookiePairs(
@@ -186,11 +154,8 @@ class TavriCookieManagerLoadTest : public testing::Test {
   }
 
   std::vector<CefCookie> StoredCookies() {
-    auto listing = std::make_shared<Listing>();
-    EXPECT_TRUE(CefCookieManager::GetGlobalManager(nullptr)->VisitUrlCookies(
-        server_.url("/"), true, new Collector(listing)));
-    EXPECT_TRUE(RunUntil([&] { return listing->finished; }));
-    return listing->cookies;
+    return test_support::ListUrlCookies(
+        CefCookieManager::GetGlobalManager(nullptr), server_.url("/"), true);
   }
 
   // Waits until the store holds |count| cookies for the server.

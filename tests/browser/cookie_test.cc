@@ -21,6 +21,7 @@
 #include "include/cef_task.h"
 #include "include/cef_time.h"
 #include "tests/support/browser_test_env.h"
+#include "tests/support/cookie_listing.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/temp_home.h"
 
@@ -28,6 +29,7 @@ extern char** environ;
 
 namespace {
 
+using test_support::CookieHeader;
 using test_support::FakeHttpServer;
 using test_support::RecordedRequest;
 using test_support::TestClient;
@@ -74,41 +76,6 @@ class FlushCallback : public CefCompletionCallback {
   IMPLEMENT_REFCOUNTING(FlushCallback);
 };
 
-struct Listing {
-  std::vector<CefCookie> cookies;
-  bool finished = false;
-};
-
-// Collects what it visits. The manager lets a visitor go once the listing
-// is over (also when there was nothing to visit), which ends the listing.
-class Collector : public CefCookieVisitor {
- public:
-  explicit Collector(std::shared_ptr<Listing> listing)
-      : listing_(std::move(listing)) {}
-  bool Visit(const CefCookie& cookie,
-             int count,
-             int total,
-             bool& deleteCookie) override {
-    listing_->cookies.push_back(cookie);
-    return true;
-  }
-
- private:
-  ~Collector() override { listing_->finished = true; }
-
-  std::shared_ptr<Listing> listing_;
-
-  IMPLEMENT_REFCOUNTING(Collector);
-};
-
-std::string CookieHeader(const RecordedRequest& request) {
-  for (const auto& [name, value] : request.headers) {
-    if (name == "Cookie" || name == "cookie")
-      return value;
-  }
-  return std::string();
-}
-
 CefCookie MakeCookie(const std::string& name, const std::string& value) {
   CefCookie cookie;
   cookie.name = name;
@@ -141,11 +108,7 @@ class CookieTest : public testing::Test {
 
   std::vector<CefCookie> UrlCookies(const std::string& url,
                                     bool include_http_only) {
-    auto listing = std::make_shared<Listing>();
-    EXPECT_TRUE(manager_->VisitUrlCookies(url, include_http_only,
-                                          new Collector(listing)));
-    EXPECT_TRUE(test_support::RunUntil([&] { return listing->finished; }));
-    return listing->cookies;
+    return test_support::ListUrlCookies(manager_, url, include_http_only);
   }
 
   // Loads |url| in a fresh browser and returns the Cookie header the server

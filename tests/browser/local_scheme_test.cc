@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "include/cef_browser.h"
-#include "include/cef_image.h"
 #include "include/cef_parser.h"
 #include "include/cef_scheme.h"
 #include "include/cef_task.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_png.h"
 
 namespace {
 
@@ -136,37 +136,13 @@ class FileHandlerFactory : public CefSchemeHandlerFactory {
   IMPLEMENT_REFCOUNTING(FileHandlerFactory);
 };
 
-// A real PNG of kPngWidth x kPngHeight, made by the platform's encoder.
-std::string MakePng() {
-  std::vector<unsigned char> pixels(kPngWidth * kPngHeight * 4);
-  for (size_t i = 0; i < pixels.size(); i += 4) {
-    pixels[i] = 0x20;
-    pixels[i + 1] = 0xc0;
-    pixels[i + 2] = 0x40;
-    pixels[i + 3] = 0xff;
-  }
-  CefRefPtr<CefImage> image = CefImage::CreateImage();
-  if (!image->AddBitmap(1.0f, kPngWidth, kPngHeight, CEF_COLOR_TYPE_RGBA_8888,
-                        CEF_ALPHA_TYPE_POSTMULTIPLIED, pixels.data(),
-                        pixels.size())) {
-    return std::string();
-  }
-  int width = 0;
-  int height = 0;
-  CefRefPtr<CefBinaryValue> png = image->GetAsPNG(1.0f, true, width, height);
-  if (!png)
-    return std::string();
-  return std::string(static_cast<const char*>(png->GetRawData()),
-                     png->GetSize());
-}
-
 class LocalSchemeTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(test_support::EnsureBrowserLayer());
     const std::string root = folder_.path();
     ASSERT_EQ(0, mkdir((root + "/slides").c_str(), 0700));
-    const std::string png = MakePng();
+    const std::string png = test_support::MakeSolidPng(kPngWidth, kPngHeight);
     ASSERT_FALSE(png.empty());
     ASSERT_TRUE(test_support::WriteFile(root + "/slides/one.png", png));
     ASSERT_TRUE(

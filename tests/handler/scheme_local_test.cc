@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "include/cef_image.h"
 #include "include/cef_scheme.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/scoped_settings.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_png.h"
 #include "util/app_settings.h"
 
 namespace client {
@@ -26,30 +26,13 @@ using test_support::TestClient;
 constexpr int kPngWidth = 6;
 constexpr int kPngHeight = 4;
 
-std::string MakePng() {
-  std::vector<unsigned char> pixels(kPngWidth * kPngHeight * 4, 0xff);
-  CefRefPtr<CefImage> image = CefImage::CreateImage();
-  if (!image->AddBitmap(1.0f, kPngWidth, kPngHeight, CEF_COLOR_TYPE_RGBA_8888,
-                        CEF_ALPHA_TYPE_POSTMULTIPLIED, pixels.data(),
-                        pixels.size())) {
-    return std::string();
-  }
-  int width = 0;
-  int height = 0;
-  CefRefPtr<CefBinaryValue> png = image->GetAsPNG(1.0f, true, width, height);
-  if (!png)
-    return std::string();
-  return std::string(static_cast<const char*>(png->GetRawData()),
-                     png->GetSize());
-}
-
 class LocalSchemeHandlerTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!test_support::EnsureBrowserLayer())
       GTEST_SKIP() << "no display";
     scheme_local::RegisterSchemeHandlers();
-    const std::string png = MakePng();
+    const std::string png = test_support::MakeSolidPng(kPngWidth, kPngHeight);
     ASSERT_FALSE(png.empty());
     ASSERT_TRUE(test_support::WriteFile(folder_.path() + "/a b.png", png));
     ASSERT_TRUE(test_support::WriteFile(folder_.path() + "/empty.png", ""));
