@@ -72,12 +72,7 @@ class ClientHandlerCoreTest : public testing::Test {
   }
 
   void Close(CefRefPtr<CefBrowser>& browser) {
-    if (!browser || !browser->IsValid())
-      return;
-    const int closed = delegate_.Count("OnBrowserClosed");
-    browser->GetHost()->CloseBrowser(true);
-    EXPECT_TRUE(
-        RunUntil([&] { return delegate_.Count("OnBrowserClosed") > closed; }));
+    EXPECT_TRUE(delegate_.CloseAndWait(browser));
     browser = nullptr;
   }
 

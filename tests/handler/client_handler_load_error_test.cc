@@ -45,11 +45,7 @@ class LoadErrorTest : public testing::Test {
   }
 
   void TearDown() override {
-    if (browser_ && browser_->IsValid()) {
-      browser_->GetHost()->CloseBrowser(true);
-      EXPECT_TRUE(
-          RunUntil([&] { return delegate_.Count("OnBrowserClosed") > 0; }));
-    }
+    EXPECT_TRUE(delegate_.CloseAndWait(browser_));
     if (handler_)
       handler_->DetachDelegate();
   }

@@ -61,11 +61,7 @@ class PopupRuleTest : public testing::Test {
   }
 
   void TearDown() override {
-    if (browser_ && browser_->IsValid()) {
-      browser_->GetHost()->CloseBrowser(true);
-      EXPECT_TRUE(
-          RunUntil([&] { return delegate_.Count("OnBrowserClosed") > 0; }));
-    }
+    EXPECT_TRUE(delegate_.CloseAndWait(browser_));
     if (handler_)
       handler_->DetachDelegate();
   }
@@ -160,11 +156,7 @@ class PopupWindowTest : public testing::Test {
   }
 
   void TearDown() override {
-    if (browser_ && browser_->IsValid()) {
-      browser_->GetHost()->CloseBrowser(true);
-      EXPECT_TRUE(
-          RunUntil([&] { return delegate_.Count("OnBrowserClosed") > 0; }));
-    }
+    EXPECT_TRUE(delegate_.CloseAndWait(browser_));
     if (handler_)
       handler_->DetachDelegate();
     if (manager_) {

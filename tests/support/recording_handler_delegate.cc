@@ -3,11 +3,20 @@
 #include <algorithm>
 
 #include "include/cef_task.h"
+#include "tests/support/browser_test_env.h"
 
 namespace test_support {
 
 int RecordingHandlerDelegate::Count(const std::string& event) const {
   return static_cast<int>(std::count(events.begin(), events.end(), event));
+}
+
+bool RecordingHandlerDelegate::CloseAndWait(CefRefPtr<CefBrowser> browser) {
+  if (!browser || !browser->IsValid())
+    return true;
+  const int closed = Count("OnBrowserClosed");
+  browser->GetHost()->CloseBrowser(true);
+  return RunUntil([&] { return Count("OnBrowserClosed") > closed; });
 }
 
 void RecordingHandlerDelegate::Record(const char* event) {

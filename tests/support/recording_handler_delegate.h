@@ -42,6 +42,9 @@ class RecordingHandlerDelegate : public client::ClientHandler::Delegate {
   CefRect screen_rect;
 
   int Count(const std::string& event) const;
+  // Closes |browser| when it is still open and waits until this delegate
+  // hears that it closed; false if it did not in time.
+  bool CloseAndWait(CefRefPtr<CefBrowser> browser);
 
   bool UseViews() const override { return use_views; }
   bool UseAlloyStyle() const override { return use_alloy_style; }
