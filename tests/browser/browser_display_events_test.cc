@@ -104,12 +104,12 @@ TEST_F(BrowserDisplayEventsTest, AddressChangesWhenTheNextPageCommits) {
   std::shared_ptr<void> open_at_end(nullptr,
                                     [gate](void*) { gate->set_value(); });
   auto asked = std::make_shared<std::atomic<bool>>(false);
-  server_.Route("/slow.html", [opened,
-                               asked](const test_support::RecordedRequest&) {
-    *asked = true;
-    opened.wait();
-    return Html("<title>slow</title>");
-  });
+  server_.Route("/slow.html",
+                [opened, asked](const test_support::RecordedRequest&) {
+                  *asked = true;
+                  opened.wait();
+                  return Html("<title>slow</title>");
+                });
   CefRefPtr<TestClient> client = new TestClient();
   CefRefPtr<CefBrowser> browser =
       test_support::CreateTestBrowser(server_.url("/one.html"), client);

@@ -134,7 +134,8 @@ TEST_F(DemoServiceTest, ClassroomEchoesCookiesMasked) {
   const std::string& page = result->body;
   EXPECT_NE(std::string::npos,
             page.find("<li><code>PHPSESSID</code> c2***(len=16)</li>"));
-  EXPECT_NE(std::string::npos, page.find("<li><code>sid</code> ***(len=2)</li>"));
+  EXPECT_NE(std::string::npos,
+            page.find("<li><code>sid</code> ***(len=2)</li>"));
   EXPECT_NE(std::string::npos, page.find("<code>&lt;b&gt;odd</code>"));
   EXPECT_EQ(std::string::npos, page.find("c2VjcmV0LXRva2Vu"));
   EXPECT_NE(std::string::npos, page.find("Probe/1.0 &lt;i&gt;agent&lt;/i&gt;"));

@@ -56,25 +56,6 @@ class WindowCloseTest : public testing::Test {
     });
   }
 
-  // Clicks until the window has logged |logged| for the press.
-  bool Click(CefRefPtr<CefLabelButton> button, const std::string& logged) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      if (!RunUntil([&] {
-            return button->IsDrawn() && !button->GetBounds().IsEmpty();
-          })) {
-        return false;
-      }
-      const int before = MainContextEnv::CountInLog(logged);
-      if (!CefClickButtonForTesting(button))
-        return false;
-      if (RunUntil([&] { return MainContextEnv::CountInLog(logged) > before; },
-                   5000)) {
-        return true;
-      }
-    }
-    return false;
-  }
-
   // Lets the client's posted work and the page's scripts run.
   bool Settle() {
     bool ran = false;
@@ -120,8 +101,8 @@ TEST_F(WindowCloseTest, ClosingDuringAClassTellsThePageAndStaysOpen) {
     if (c.forced_close_all) {
       env_->manager()->CloseAllWindows(true);
     } else {
-      ASSERT_TRUE(
-          Click(TitleBarView(main_, ID_CLOSE_BUTTON), "ID_CLOSE_BUTTON"));
+      ASSERT_TRUE(ClickUntilLogged(TitleBarView(main_, ID_CLOSE_BUTTON),
+                                   "ID_CLOSE_BUTTON"));
     }
     ASSERT_TRUE(WaitForScript(browser, "pushes.length === 2"));
     EXPECT_EQ(EvaluateInMainFrame(
@@ -150,7 +131,8 @@ TEST_F(WindowCloseTest, ClassroomFrameGoneClosesTheOrdinaryWay) {
   ASSERT_TRUE(OpenRoom());
   CefRefPtr<CefBrowser> browser = main_->GetBrowser();
   env_->context()->SetEnterClassRoom(true, "no-such-frame", "数学");
-  ASSERT_TRUE(Click(TitleBarView(main_, ID_CLOSE_BUTTON), "ID_CLOSE_BUTTON"));
+  ASSERT_TRUE(ClickUntilLogged(TitleBarView(main_, ID_CLOSE_BUTTON),
+                               "ID_CLOSE_BUTTON"));
   EXPECT_TRUE(RunUntil([&] { return env_->quit_count() == 1; }));
   EXPECT_FALSE(browser->IsValid());
   EXPECT_TRUE(MainContextEnv::WaitForLog("TryCloseBrowser"));
@@ -163,7 +145,8 @@ TEST_F(WindowCloseTest, CloseButtonWithoutAClassClosesWithoutAsking) {
   AlertAnswerer answerer("取消");
   ASSERT_TRUE(OpenRoom());
   CefRefPtr<CefBrowser> browser = main_->GetBrowser();
-  ASSERT_TRUE(Click(TitleBarView(main_, ID_CLOSE_BUTTON), "ID_CLOSE_BUTTON"));
+  ASSERT_TRUE(ClickUntilLogged(TitleBarView(main_, ID_CLOSE_BUTTON),
+                               "ID_CLOSE_BUTTON"));
   EXPECT_TRUE(RunUntil([&] { return env_->quit_count() == 1; }));
   EXPECT_FALSE(browser->IsValid());
   EXPECT_TRUE(window_->IsClosed());
@@ -194,9 +177,12 @@ TEST_F(WindowCloseTest, SecurityLockStopsTheTitleBarButtons) {
   }));
 
   // The title bar's buttons do nothing but say so.
-  ASSERT_TRUE(Click(TitleBarView(main_, ID_MAX_BUTTON), "ID_MAX_BUTTON"));
-  ASSERT_TRUE(Click(TitleBarView(main_, ID_MIN_BUTTON), "ID_MIN_BUTTON"));
-  ASSERT_TRUE(Click(TitleBarView(main_, ID_CLOSE_BUTTON), "ID_CLOSE_BUTTON"));
+  ASSERT_TRUE(
+      ClickUntilLogged(TitleBarView(main_, ID_MAX_BUTTON), "ID_MAX_BUTTON"));
+  ASSERT_TRUE(
+      ClickUntilLogged(TitleBarView(main_, ID_MIN_BUTTON), "ID_MIN_BUTTON"));
+  ASSERT_TRUE(ClickUntilLogged(TitleBarView(main_, ID_CLOSE_BUTTON),
+                               "ID_CLOSE_BUTTON"));
   EXPECT_TRUE(MainContextEnv::WaitForLog("SecurityLock is true, return"));
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(window_->IsFullscreen());
@@ -226,7 +212,8 @@ TEST_F(WindowCloseTest, PopupCloseButtonClosesThePopupAtOnce) {
   CefRefPtr<CefView> close =
       WindowOfBrowser(popup)->GetViewForID(ID_CLOSE_BUTTON);
   ASSERT_TRUE(close);
-  ASSERT_TRUE(Click(close->AsButton()->AsLabelButton(), "brower is popup"));
+  ASSERT_TRUE(
+      ClickUntilLogged(close->AsButton()->AsLabelButton(), "brower is popup"));
   EXPECT_TRUE(RunUntil([&] {
     return !popup->IsValid() && env_->manager()->popup_window_count() == 0;
   }));

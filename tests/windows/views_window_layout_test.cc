@@ -93,28 +93,8 @@ class WindowLayoutTest : public testing::Test {
            Visible(ID_SERVICE_LABEL);
   }
 
-  // Clicks a title bar button until the window has heard the press (it logs
-  // |logged|): a click that lands while the window is still being placed
-  // may be lost.
   bool Click(int id, const std::string& logged) {
-    CefRefPtr<CefLabelButton> button = TitleBarView(main_, id);
-    if (!button)
-      return false;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      if (!RunUntil([&] {
-            return button->IsDrawn() && !button->GetBounds().IsEmpty();
-          })) {
-        return false;
-      }
-      const int before = MainContextEnv::CountInLog(logged);
-      if (!CefClickButtonForTesting(button))
-        return false;
-      if (RunUntil([&] { return MainContextEnv::CountInLog(logged) > before; },
-                   5000)) {
-        return true;
-      }
-    }
-    return false;
+    return ClickUntilLogged(TitleBarView(main_, id), logged);
   }
 
   FakeHttpServer server_;

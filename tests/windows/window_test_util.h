@@ -14,8 +14,10 @@
 #include "include/cef_browser.h"
 #include "include/views/cef_browser_view.h"
 #include "include/views/cef_label_button.h"
+#include "include/views/cef_views_testing.h"
 #include "include/views/cef_window.h"
 #include "tests/support/browser_test_env.h"
+#include "tests/support/main_context_env.h"
 #include "windows/root_window_views.h"
 #include "windows/views_window.h"
 
@@ -71,6 +73,29 @@ inline bool WaitForPage(CefRefPtr<CefBrowser> browser,
   return WaitForScript(browser, "location.href.indexOf('" + path +
                                     "') >= 0 && document.readyState === "
                                     "'complete'");
+}
+
+// Clicks |button| until the window has logged |logged| for the press: a
+// click that lands while the window is still being placed may be lost.
+inline bool ClickUntilLogged(CefRefPtr<CefLabelButton> button,
+                             const std::string& logged) {
+  if (!button)
+    return false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!RunUntil([&] {
+          return button->IsDrawn() && !button->GetBounds().IsEmpty();
+        })) {
+      return false;
+    }
+    const int before = MainContextEnv::CountInLog(logged);
+    if (!CefClickButtonForTesting(button))
+      return false;
+    if (RunUntil([&] { return MainContextEnv::CountInLog(logged) > before; },
+                 5000)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // A port on 127.0.0.1 that takes connections and never answers: a start
