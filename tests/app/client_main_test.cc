@@ -1,7 +1,5 @@
 #include "app/client_main.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +25,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/private_session_bus.h"
+#include "tests/support/silent_session_bus.h"
 #include "tests/support/temp_home.h"
 #include "util/build_config.h"
 #include "windows/root_window.h"
@@ -307,19 +306,9 @@ TEST_F(ClientMainTest, AReachableServiceIsLoggedAsSuch) {
 }
 
 TEST_F(ClientMainTest, StartsAloneWhenTheBusDoesNotAnswer) {
-  // A socket that takes connections into its backlog but never answers:
-  // everything in the process that uses the bus must stop waiting for it.
-  const std::string path = settings_dir_.path() + "/silent-bus";
-  const int silent = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(silent, 0);
-  sockaddr_un name = {};
-  name.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof(name.sun_path));
-  path.copy(name.sun_path, path.size());
-  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&name), sizeof(name)), 0);
-  ASSERT_EQ(listen(silent, 8), 0);
-  const std::string address = "unix:path=" + path;
-  ASSERT_EQ(setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1), 0);
+  // Everything in the process that uses the bus must stop waiting for it.
+  test_support::SilentSessionBus silent(settings_dir_.path());
+  ASSERT_TRUE(silent.listening());
 
   PageProbe title("document.title");
   ThenWhenLoaded([] {});
@@ -328,7 +317,6 @@ TEST_F(ClientMainTest, StartsAloneWhenTheBusDoesNotAnswer) {
                  "--settings-file=" + WriteSettings(server_.host())}),
             0);
   EXPECT_TRUE(script_.finished()) << "steps done: " << script_.steps_done();
-  close(silent);
 }
 
 TEST_F(ClientMainTest, QuitFromTheApplicationMenuClosesTheWindows) {

@@ -1,7 +1,5 @@
 #include "util/single_instance.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include "tests/support/browser_test_env.h"
 #include "tests/support/child_process.h"
 #include "tests/support/private_session_bus.h"
+#include "tests/support/silent_session_bus.h"
 #include "tests/support/temp_home.h"
 
 // Each test runs in a process of its own: the application object and the
@@ -122,19 +121,9 @@ TEST_F(SingleInstanceTest, WithoutASessionBusTheClientRunsAlone) {
 }
 
 TEST_F(SingleInstanceTest, ABusThatDoesNotAnswerIsNotWaitedFor) {
-  // A socket that takes connections into its backlog but never answers.
   test_support::TempDir dir;
-  const std::string path = dir.path() + "/silent-bus";
-  const int silent = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(silent, 0);
-  sockaddr_un name = {};
-  name.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof(name.sun_path));
-  path.copy(name.sun_path, path.size());
-  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&name), sizeof(name)), 0);
-  ASSERT_EQ(listen(silent, 8), 0);
-  const std::string address = "unix:path=" + path;
-  ASSERT_EQ(setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1), 0);
+  test_support::SilentSessionBus silent(dir.path());
+  ASSERT_TRUE(silent.listening());
 
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(tavri_util::IsProcessExists());
@@ -142,7 +131,6 @@ TEST_F(SingleInstanceTest, ABusThatDoesNotAnswerIsNotWaitedFor) {
   // client's own deadline and far below any wait a user would notice.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_FALSE(CefApplication::GetInstance()->IsRemote());
-  close(silent);
 }
 
 }  // namespace

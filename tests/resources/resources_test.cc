@@ -3,8 +3,6 @@
 // buttons reach the bridge and go back, and "cmake --install" lays out
 // bin/, Frameworks/, Resources/ and a desktop entry naming the installed
 // executable.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +17,7 @@
 #include "include/cef_path_util.h"
 #include "include/wrapper/cef_message_router.h"
 #include "tests/support/browser_test_env.h"
+#include "tests/support/child_process.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/router_test_client.h"
 #include "tests/support/temp_home.h"
@@ -183,29 +182,6 @@ TEST(ResourcesTest, ErrorPageButtonsClearTheCacheAndGoBack) {
   router->RemoveHandler(&log);
 }
 
-// Runs |argv| (no shell) with its output in |log|; the exit status, or -1.
-int RunProgram(std::vector<std::string> args, const std::string& log) {
-  std::vector<char*> argv;
-  for (std::string& arg : args)
-    argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-    return -1;
-  return WEXITSTATUS(status);
-}
-
 bool IsExecutableFile(const std::string& path) {
   struct stat info = {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
@@ -216,9 +192,12 @@ bool IsExecutableFile(const std::string& path) {
 std::string Install(const std::string& root) {
   test_support::TempDir logs;
   const std::string log = logs.path() + "/install.log";
-  if (RunProgram({SOLVENDA_CMAKE_COMMAND, "--install", SOLVENDA_BUILD_DIR,
-                  "--prefix", root},
-                 log) != 0) {
+  test_support::ChildProcess install;
+  const bool started = install.Start({SOLVENDA_CMAKE_COMMAND, "--install",
+                                      SOLVENDA_BUILD_DIR, "--prefix", root},
+                                     log);
+  const int status = started ? install.Wait(120000) : -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     const std::string output = ReadFile(log);
     return output.empty() ? "cmake --install failed" : output;
   }
