@@ -172,14 +172,14 @@ void RunBridgeLoop(int n, const std::string& payload_expr) {
 }
 
 void BM_BridgeRoundTrip(benchmark::State& state) {
-  for (auto _ : state)
+  for ([[maybe_unused]] auto _ : state)
     RunBridgeLoop(2001, "'{\"funcName\":\"GetSystemInfo\"}'");
   ReportLatency(state, Intervals(g_fixture->handler.arrivals));
 }
 BENCHMARK(BM_BridgeRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_RawScriptMessageRoundTrip(benchmark::State& state) {
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     g_fixture->raw_arrivals.clear();
     test_support::EvaluateInMainFrame(g_fixture->browser, "rawLoop(2001); 0");
     test_support::RunUntil(
@@ -194,7 +194,7 @@ BENCHMARK(BM_RawScriptMessageRoundTrip)
 void BM_BridgeOneMegabyteRequest(benchmark::State& state) {
   const int n = 50;
   double seconds = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const auto start = Clock::now();
     RunBridgeLoop(n, "'x'.repeat(1 << 20)");
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -209,7 +209,7 @@ BENCHMARK(BM_BridgeOneMegabyteRequest)
 void BM_PushUntilPageAnswers(benchmark::State& state) {
   std::vector<double> us;
   CefRefPtr<CefFrame> frame = g_fixture->browser->GetMainFrame();
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     for (int i = 0; i < 1000; ++i) {
       const size_t before = g_fixture->handler.arrivals.size();
       const auto start = Clock::now();
@@ -230,7 +230,7 @@ BENCHMARK(BM_PushUntilPageAnswers)
 
 void BM_RawEvaluateRoundTrip(benchmark::State& state) {
   std::vector<double> us;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     for (int i = 0; i < 1000; ++i) {
       bool done = false;
       const auto start = Clock::now();
@@ -277,7 +277,7 @@ void BM_HundredThousandPushesMemory(benchmark::State& state) {
                                     "pushMode = 'count'; 0");
   CefRefPtr<CefFrame> frame = g_fixture->browser->GetMainFrame();
   double first = 0, tenth = 0, peak = 0, last = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     for (int batch = 0; batch < 100; ++batch) {
       for (int i = 0; i < 1000; ++i) {
         frame->ExecuteJavaScript(

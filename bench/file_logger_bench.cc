@@ -45,7 +45,7 @@ void BM_LogCall(benchmark::State& state) {
   logger.MakeLogFolder();
   logger.SetModuleName("bench");
   int i = 0;
-  for (auto _ : state)
+  for ([[maybe_unused]] auto _ : state)
     logger.Log(4, __FILE__, __LINE__, "BM_LogCall", "request %d: %s", ++i,
                "{\"funcName\":\"GetSystemInfo\",\"params\":{}}");
   logger.Terminate();
@@ -55,7 +55,7 @@ BENCHMARK(BM_LogCall)->Threads(1)->Threads(4);
 // Lines per second from the first call until the writer has flushed them.
 void BM_LinesWritten(benchmark::State& state) {
   const int64_t lines = state.range(0);
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     FileLogger::ResetRunFolderForTesting();
     FileLogger logger;
     logger.MakeLogFolder();

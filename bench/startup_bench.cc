@@ -225,7 +225,7 @@ class ClientStarter {
 ClientStarter* g_starter = nullptr;
 
 void BM_StartToFirstFrame(benchmark::State& state) {
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const RunResult result = g_starter->RunOnce();
     if (!result.error.empty()) {
       state.SkipWithError(result.error.c_str());

@@ -76,7 +76,7 @@ void AppSettings::Reset() {
 }
 
 std::string AppSettings::ServiceOrigins() const {
-  const std::string origins = GetString(kServiceOrigins);
+  std::string origins = GetString(kServiceOrigins);
   if (!origins.empty())
     return origins;
   // Follows the hosts, so that a file that moves the service moves the

@@ -277,7 +277,7 @@ void RootWindowManager::OnRootWindowDestroyed(RootWindow* root_window) {
   if (it == root_windows_.end())
     return;
   // Hold the window until the bookkeeping is done.
-  CefRefPtr<RootWindow> keep = *it;
+  const CefRefPtr<RootWindow> keep(root_window);
   root_windows_.erase(it);
   if (root_window->popup_id() > 0)
     --popup_window_count_;

@@ -26,6 +26,7 @@ std::vector<std::string> Words(CefRefPtr<CefCommandLine> command_line) {
   std::vector<CefString> argv;
   command_line->GetArgv(argv);
   std::vector<std::string> words;
+  words.reserve(argv.size());
   for (const CefString& word : argv)
     words.push_back(word.ToString());
   return words;

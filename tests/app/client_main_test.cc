@@ -179,7 +179,7 @@ class ClientMainTest : public testing::Test {
 
   // Settings that point the start-up probe at |classroom_host|.
   std::string WriteSettings(const std::string& classroom_host) {
-    const std::string path = settings_dir_.path() + "/settings.json";
+    std::string path = settings_dir_.path() + "/settings.json";
     EXPECT_TRUE(test_support::WriteFile(
         path, "{\"classroomHost\": \"" + classroom_host + "\"}"));
     return path;
@@ -188,6 +188,7 @@ class ClientMainTest : public testing::Test {
   int Run(std::vector<std::string> args) {
     args.insert(args.begin(), "solvenda");
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args)
       argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -26,6 +26,7 @@ class RecordingHandler : public CefApplicationHandler {
  public:
   void OnRelaunch(const std::vector<CefString>& arguments) override {
     std::vector<std::string> words;
+    words.reserve(arguments.size());
     for (const CefString& argument : arguments)
       words.push_back(argument.ToString());
     relaunches.push_back(words);

@@ -271,6 +271,7 @@ int RunChild(const std::string& home, const std::string& log) {
     env_storage.emplace_back(*entry);
   env_storage.push_back(std::string(kRestartHomeVariable) + "=" + home);
   std::vector<char*> envp;
+  envp.reserve(env_storage.size() + 1);
   for (std::string& entry : env_storage)
     envp.push_back(entry.data());
   envp.push_back(nullptr);

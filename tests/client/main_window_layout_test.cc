@@ -147,8 +147,10 @@ TEST_F(MainWindowLayoutTest, FollowsThePageFromStartToLoginToClassroom) {
   EXPECT_FALSE(at_login.maximize);
   EXPECT_FALSE(at_login.service_label);
   // Centred in the work area (the window manager may round by a pixel).
-  EXPECT_NEAR(login_bounds.x, work_area.x + (work_area.width - 312) / 2, 1);
-  EXPECT_NEAR(login_bounds.y, work_area.y + (work_area.height - 452) / 2, 1);
+  const int centred_x = work_area.x + (work_area.width - 312) / 2;
+  const int centred_y = work_area.y + (work_area.height - 452) / 2;
+  EXPECT_NEAR(login_bounds.x, centred_x, 1);
+  EXPECT_NEAR(login_bounds.y, centred_y, 1);
 
   EXPECT_TRUE(zoomed.close);
   EXPECT_TRUE(zoomed.minimize);

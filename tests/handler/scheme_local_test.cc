@@ -20,7 +20,6 @@ namespace {
 
 using test_support::FakeHttpServer;
 using test_support::Html;
-using test_support::RunUntil;
 using test_support::TestClient;
 
 constexpr int kPngWidth = 6;

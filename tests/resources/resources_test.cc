@@ -206,7 +206,7 @@ std::string Install(const std::string& root) {
 
 TEST(ResourcesTest, InstallLaysOutTheTree) {
   test_support::TempDir prefix;
-  const std::string root = prefix.path();
+  const std::string& root = prefix.path();
   ASSERT_EQ(Install(root), "");
 
 #if SOLVENDA_HAS_CLIENT_EXECUTABLE

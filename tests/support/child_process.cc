@@ -35,6 +35,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv,
   if (pid_ > 0 || argv.empty())
     return false;
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv)
     args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);

@@ -105,6 +105,7 @@ int ClientHarness::Run(const std::vector<std::string>& args) {
   std::vector<std::string> arguments = {"solvenda"};
   arguments.insert(arguments.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (std::string& argument : arguments)
     argv.push_back(argument.data());
   argv.push_back(nullptr);

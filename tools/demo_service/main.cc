@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   std::cout << "listening on " << bound << std::endl;
   const bool served = service.Serve();
   // Wakes the waiter when the server ended on its own.
-  pthread_kill(waiter.native_handle(), SIGTERM);
+  pthread_kill(waiter.native_handle(), SIGINT);
   waiter.join();
   return served ? 0 : 1;
 }

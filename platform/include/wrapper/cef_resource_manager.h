@@ -93,7 +93,7 @@ class CefResourceManager : public CefBaseRefCounted {
   };
   using ProviderList = std::vector<Entry>;
 
-  ~CefResourceManager();
+  ~CefResourceManager() override;
 
   void AddProvider(std::shared_ptr<Provider> provider, int order);
   // Runs on the file thread.

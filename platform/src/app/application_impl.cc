@@ -121,9 +121,11 @@ bool ApplicationImpl::SendToPrimary(const std::vector<CefString>& argv) {
   if (!on_bus_ || !remote_ || argv.empty())
     return false;
   std::vector<std::string> words;
+  words.reserve(argv.size());
   for (const CefString& word : argv)
     words.push_back(word.ToString());
   std::vector<char*> pointers;
+  pointers.reserve(words.size() + 1);
   for (std::string& word : words)
     pointers.push_back(word.data());
   pointers.push_back(nullptr);

@@ -185,6 +185,7 @@ void WebContext::SetPreferredLanguages() {
   if (languages.empty())
     return;
   std::vector<const char*> pointers;
+  pointers.reserve(languages.size() + 1);
   for (const std::string& language : languages)
     pointers.push_back(language.c_str());
   pointers.push_back(nullptr);
