@@ -243,6 +243,26 @@ BENCHMARK(BM_StartToFirstFrame)
     ->Repetitions(kRuns)
     ->ReportAggregatesOnly(true);
 
+// The same on a desktop without a session bus (and so without portals):
+// the bus address leads nowhere.
+void BM_StartToFirstFrameWithoutSessionBus(benchmark::State& state) {
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::optional<std::string> saved =
+      bus ? std::optional<std::string>(bus) : std::nullopt;
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/solvenda-bus", 1);
+  BM_StartToFirstFrame(state);
+  if (saved)
+    setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
+  else
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+BENCHMARK(BM_StartToFirstFrameWithoutSessionBus)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(kRuns)
+    ->ReportAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -49,6 +49,7 @@ TEST(MainMessageLoopTest, QuitFromAnotherThreadAfterItsTasks) {
   int next = 0;
   std::vector<int> ran;  // UI thread only
   std::vector<std::thread> posters;
+  posters.reserve(kPosters);
   for (int p = 0; p < kPosters; ++p) {
     posters.emplace_back([&] {
       for (int i = 0; i < kTasksEach; ++i) {

@@ -154,7 +154,7 @@ TEST_F(FileLoggerTest, UnsetModuleNameGivesFileNamesStartingWithDash) {
   ASSERT_TRUE(WaitForLines(1));
   const auto files = LogFiles();
   ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(fs::path(files[0]).filename().string().rfind("-", 0), 0u);
+  EXPECT_EQ(fs::path(files[0]).filename().string().rfind('-', 0), 0u);
 }
 
 TEST_F(FileLoggerTest, RotatesBeforeAFileWouldPassTheLimit) {
@@ -189,6 +189,7 @@ TEST_F(FileLoggerTest, KeepsEveryLineFromManyThreadsIntact) {
   const int kThreads = 8;
   const int kPerThread = 500;
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&logger, t] {
       for (int i = 0; i < kPerThread; ++i)

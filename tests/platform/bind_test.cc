@@ -52,7 +52,7 @@ TEST(BindTest, BoundRefCountedReceiverLivesUntilCallbackGoes) {
   EXPECT_EQ(destroyed, 0);
   EXPECT_EQ(std::move(cb).Run(2, 3), 5);
   // Running consumes the callback and its reference.
-  EXPECT_TRUE(cb.is_null());
+  EXPECT_TRUE(cb.is_null());  // NOLINT(bugprone-use-after-move): the point
   EXPECT_EQ(destroyed, 1);
 
   {

@@ -17,6 +17,7 @@ CefRefPtr<CefCommandLine> FromArgv(const std::vector<const char*>& argv) {
 
 std::vector<std::string> Strings(const std::vector<CefString>& list) {
   std::vector<std::string> out;
+  out.reserve(list.size());
   for (const auto& s : list)
     out.push_back(s.ToString());
   return out;
@@ -106,6 +107,7 @@ TEST(CommandLineTest, ArgumentsThatLookLikeSwitchesStayArguments) {
             (std::vector<std::string>{"/app", "--v", "--", "-rf", "--evil=1"}));
   // Reading the argv back gives the same switches and arguments.
   std::vector<const char*> raw;
+  raw.reserve(argv.size());
   for (const auto& a : argv)
     raw.push_back(a.c_str());
   CefRefPtr<CefCommandLine> again = FromArgv(raw);

@@ -33,7 +33,7 @@ TEST(GRefPtrTest, AdoptCopyMoveAndResetKeepTheCountRight) {
     GRefPtr<GObject> copy = owner;
     EXPECT_EQ(RefCount(raw), 2u);
     GRefPtr<GObject> moved = std::move(copy);
-    EXPECT_FALSE(copy);
+    EXPECT_FALSE(copy);  // NOLINT(bugprone-use-after-move): the point
     EXPECT_EQ(RefCount(raw), 2u);
     moved.reset();
     EXPECT_EQ(RefCount(raw), 1u);
@@ -129,7 +129,8 @@ TEST(GSignalConnectionTest, DisconnectsWhenDestroyed) {
     g_cancellable_reset(cancellable.get());
 
     GSignalConnection moved = std::move(connection);
-    EXPECT_FALSE(connection.connected());
+    // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
+    EXPECT_FALSE(connection.connected());  // a moved-from one is empty
     EXPECT_TRUE(moved.connected());
   }
   g_cancellable_cancel(cancellable.get());

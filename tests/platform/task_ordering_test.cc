@@ -103,6 +103,7 @@ TEST_P(TaskOrderingTest, EachPostersTasksRunInItsOrder) {
   constexpr int kTasksEach = 300;
   constexpr size_t kTotal = kPosters * kTasksEach;
   std::vector<std::thread> posters;
+  posters.reserve(kPosters);
   for (int p = 0; p < kPosters; ++p) {
     posters.emplace_back([this, p] {
       for (int i = 0; i < kTasksEach; ++i)
@@ -130,6 +131,7 @@ TEST_P(TaskOrderingTest, SerialisedPostsRunInPostingOrder) {
   std::mutex post_mutex;
   int next = 0;
   std::vector<std::thread> posters;
+  posters.reserve(kPosters);
   for (int p = 0; p < kPosters; ++p) {
     posters.emplace_back([&] {
       for (int i = 0; i < kTasksEach; ++i) {

@@ -51,6 +51,7 @@ TEST(WaitableEventTest, AutomaticResetReleasesOneWaiterPerSignal) {
   auto released = CefWaitableEvent::CreateWaitableEvent(true, false);
   std::atomic<int> passed{0};
   std::vector<std::thread> waiters;
+  waiters.reserve(2);
   for (int i = 0; i < 2; ++i) {
     waiters.emplace_back([&] {
       event->Wait();
@@ -76,6 +77,7 @@ TEST(WaitableEventTest, ManualResetReleasesEveryWaiterAndStaysSignalled) {
   auto event = CefWaitableEvent::CreateWaitableEvent(false, false);
   std::atomic<int> passed{0};
   std::vector<std::thread> waiters;
+  waiters.reserve(3);
   for (int i = 0; i < 3; ++i) {
     waiters.emplace_back([&] {
       if (event->TimedWait(kHangGuardMs))

@@ -89,6 +89,7 @@ TEST_F(MessageCodecTest, ValuesThatCannotTravelAreRefused) {
       "Symbol('s')",
       // Cycles end at the depth limit instead of recursing for ever.
       "(function() { const o = {}; o.self = o; return o; })()",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one script
       "(function() { let a = []; for (let i = 0; i < 70; ++i) a = [a];"
       " return a; })()",
       // A sparse array that claims billions of items is not walked.

@@ -25,6 +25,7 @@ bool DialogTestClient::OnFileDialog(
     const std::vector<CefString>& accept_descriptions,
     CefRefPtr<CefFileDialogCallback> callback) {
   std::vector<std::string> filters;
+  filters.reserve(accept_filters.size());
   for (const CefString& filter : accept_filters)
     filters.push_back(filter.ToString());
   file_dialog_filters.push_back(filters);

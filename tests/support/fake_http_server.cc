@@ -11,8 +11,11 @@ RecordedRequest Record(const httplib::Request& req, std::string body) {
   RecordedRequest r;
   r.method = req.method;
   r.path = req.path;
-  for (const auto& [key, value] : req.params)
-    r.query += (r.query.empty() ? "" : "&") + key + "=" + value;
+  for (const auto& [key, value] : req.params) {
+    if (!r.query.empty())
+      r.query += '&';
+    r.query.append(key).append("=").append(value);
+  }
   for (const auto& [key, value] : req.headers)
     r.headers.emplace(key, value);
   r.body = std::move(body);

@@ -29,9 +29,11 @@ void ProcessCommandLine(CefRefPtr<CefApp> app) {
   std::vector<CefString> words;
   line->GetArgv(words);
   std::vector<std::string> utf8;
+  utf8.reserve(words.size());
   for (const CefString& word : words)
     utf8.push_back(word.ToString());
   std::vector<const char*> argv;
+  argv.reserve(utf8.size());
   for (const std::string& word : utf8)
     argv.push_back(word.c_str());
   SetGlobalCommandLine(static_cast<int>(argv.size()), argv.data());

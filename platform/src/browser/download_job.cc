@@ -65,7 +65,7 @@ void DownloadJob::Start(CefRefPtr<CefBrowser> browser,
 // static
 std::string DownloadJob::SafeFileName(const std::string& suggested) {
   GUniqueChars base(g_path_get_basename(suggested.c_str()));
-  const std::string name = base ? base.get() : "";
+  std::string name = base ? base.get() : "";
   if (name.empty() || name == "." || name == ".." || name == "/")
     return "download";
   return name;

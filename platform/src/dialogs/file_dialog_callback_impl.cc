@@ -18,6 +18,7 @@ void FileDialogCallbackImpl::Continue(
   if (!request)
     return;
   std::vector<std::string> paths;
+  paths.reserve(file_paths.size());
   for (const CefString& path : file_paths)
     paths.push_back(path.ToString());
   Answer(request.get(), paths);

@@ -34,12 +34,26 @@ struct CookieManagerImpl::ListRequest {
   ListCallback done;
 };
 
+// The deletes of one DeleteCookies call. Each unfinished delete holds the
+// batch; the last one to let go answers with the count.
 struct CookieManagerImpl::DeleteBatch {
-  CefRefPtr<CookieManagerImpl> manager;
-  // Null for deletes asked for by a visitor, which nobody counts.
+  explicit DeleteBatch(CefRefPtr<CefDeleteCookiesCallback> callback)
+      : callback(std::move(callback)) {}
+  ~DeleteBatch() {
+    if (callback)
+      callback->OnComplete(deleted);
+  }
+  DeleteBatch(const DeleteBatch&) = delete;
+  DeleteBatch& operator=(const DeleteBatch&) = delete;
+
   CefRefPtr<CefDeleteCookiesCallback> callback;
-  int remaining = 1;
   int deleted = 0;
+};
+
+// One delete under way in the engine.
+struct CookieManagerImpl::DeleteOperation {
+  CefRefPtr<CookieManagerImpl> manager;
+  std::shared_ptr<DeleteBatch> batch;
 };
 
 // static
@@ -214,53 +228,36 @@ void CookieManagerImpl::DeleteMatching(
     std::string name,
     CefRefPtr<CefDeleteCookiesCallback> callback,
     SoupCookieList cookies) {
-  // One count held while the deletes are started, so the batch cannot end
+  // Held here too while the deletes are started, so the batch cannot end
   // before the last one is under way.
-  auto* batch = new DeleteBatch{this, callback};
+  auto batch = std::make_shared<DeleteBatch>(callback);
   for (const auto& cookie : cookies) {
-    if (name.empty() || name == soup_cookie_get_name(cookie.get())) {
-      ++batch->remaining;
+    if (name.empty() || name == soup_cookie_get_name(cookie.get()))
       DeleteOne(cookie.get(), batch);
-    }
   }
-  FinishDelete(batch, /*deleted=*/false);
 }
 
-void CookieManagerImpl::DeleteOne(SoupCookie* cookie, DeleteBatch* batch) {
+void CookieManagerImpl::DeleteOne(SoupCookie* cookie,
+                                  std::shared_ptr<DeleteBatch> batch) {
   WebKitCookieManager* store = Store();
-  if (!store) {
-    if (batch)
-      FinishDelete(batch, /*deleted=*/false);
+  if (!store)
     return;
-  }
   BeginWrite();
   webkit_cookie_manager_delete_cookie(
       store, cookie, nullptr, &CookieManagerImpl::OnCookieDeleted,
-      new std::pair<CefRefPtr<CookieManagerImpl>, DeleteBatch*>(this, batch));
+      new DeleteOperation{this, std::move(batch)});
 }
 
 // static
 void CookieManagerImpl::OnCookieDeleted(GObject* source,
                                         GAsyncResult* result,
                                         gpointer data) {
-  using Op = std::pair<CefRefPtr<CookieManagerImpl>, DeleteBatch*>;
-  std::unique_ptr<Op> op(static_cast<Op*>(data));
+  std::unique_ptr<DeleteOperation> op(static_cast<DeleteOperation*>(data));
   const bool deleted = webkit_cookie_manager_delete_cookie_finish(
       WEBKIT_COOKIE_MANAGER(source), result, nullptr);
-  if (op->second)
-    FinishDelete(op->second, deleted);
-  op->first->EndWrite();
-}
-
-// static
-void CookieManagerImpl::FinishDelete(DeleteBatch* batch, bool deleted) {
-  if (deleted)
-    ++batch->deleted;
-  if (--batch->remaining > 0)
-    return;
-  std::unique_ptr<DeleteBatch> done(batch);
-  if (done->callback)
-    done->callback->OnComplete(done->deleted);
+  if (op->batch && deleted)
+    ++op->batch->deleted;
+  op->manager->EndWrite();
 }
 
 bool CookieManagerImpl::FlushStore(CefRefPtr<CefCompletionCallback> callback) {

@@ -10,6 +10,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ class CookieManagerImpl : public CefCookieManager {
   using ListCallback = base::OnceCallback<void(platform::net::SoupCookieList)>;
   struct ListRequest;
   struct DeleteBatch;
+  struct DeleteOperation;
 
   CookieManagerImpl();
   ~CookieManagerImpl() override;
@@ -69,13 +71,12 @@ class CookieManagerImpl : public CefCookieManager {
   void DeleteMatching(std::string name,
                       CefRefPtr<CefDeleteCookiesCallback> callback,
                       platform::net::SoupCookieList cookies);
-  // Deletes |cookie|; |batch| (may be null) counts it.
-  void DeleteOne(SoupCookie* cookie, DeleteBatch* batch);
+  // Deletes |cookie|; |batch| (may be null) counts it and is held until
+  // the delete has finished.
+  void DeleteOne(SoupCookie* cookie, std::shared_ptr<DeleteBatch> batch);
   static void OnCookieDeleted(GObject* source,
                               GAsyncResult* result,
                               gpointer data);
-  // Counts one finished delete of |batch|; the last one answers.
-  static void FinishDelete(DeleteBatch* batch, bool deleted);
 
   void FlushOnUi(CefRefPtr<CefCompletionCallback> callback);
   void BeginWrite();

@@ -86,7 +86,7 @@ std::optional<std::string> ResolveInsideFolder(const std::string& folder,
   const std::optional<std::string> root = RealPath(folder);
   if (!root)
     return std::nullopt;
-  const std::optional<std::string> file = RealPath(*root + "/" + relative);
+  std::optional<std::string> file = RealPath(*root + "/" + relative);
   if (!file)
     return std::nullopt;
   const std::string prefix = *root == "/" ? *root : *root + "/";
