@@ -1,20 +1,23 @@
 // The client of the browsers of the client's own windows: life span and the
 // popup rule, the relay of display, focus and loading events to the window
 // that owns the browser (through ClientHandler::Delegate), load errors, and
-// the hooks of renderer termination, audio, menus, downloads and dialogs.
+// the hooks of renderer termination, audio, menus, downloads, dialogs,
+// certificates and authentication.
 //
-// Threading: CEF callbacks on the UI thread. The Notify* operations may be
+// Threading: CEF callbacks on the UI thread, except the audio stream
+// callbacks after GetAudioParameters, which run on the stream's audio
+// thread (cef_audio_handler.h). The Notify* operations may be
 // called from any thread: off the main thread they re-post themselves to
 // the main message loop; delegate calls happen on the main thread only.
 #ifndef HANDLER_CLIENT_HANDLER_H_
 #define HANDLER_CLIENT_HANDLER_H_
 
 #include <cstdint>
-#include <list>
 #include <string>
 #include <vector>
 
 #include "handler/base_client_handler.h"
+#include "handler/render_crash_policy.h"
 #include "include/cef_image.h"
 #include "include/cef_menu_model.h"
 #include "include/cef_types_geometry.h"
@@ -23,6 +26,7 @@ namespace client {
 
 class ClientHandler : public BaseClientHandler,
                       public CefAudioHandler,
+                      public CefCommandHandler,
                       public CefContextMenuHandler,
                       public CefDialogHandler,
                       public CefDisplayHandler,
@@ -70,6 +74,9 @@ class ClientHandler : public BaseClientHandler,
   // Opens the inspector for |browser|; re-posts itself to TID_UI.
   void ShowDevTools(CefRefPtr<CefBrowser> browser,
                     const CefPoint& inspect_element_at);
+  // Opens a window that describes the connection of |browser|'s visible
+  // page; nothing for a page that came over no connection. UI thread.
+  void ShowSSLInformation(CefRefPtr<CefBrowser> browser);
   // Network emulation of |browser|'s pages. UI thread.
   void SetOfflineState(CefRefPtr<CefBrowser> browser, bool offline);
   // The delegate's answer; false without a delegate. UI thread.
@@ -100,6 +107,7 @@ class ClientHandler : public BaseClientHandler,
 
   // CefClient:
   CefRefPtr<CefAudioHandler> GetAudioHandler() override { return this; }
+  CefRefPtr<CefCommandHandler> GetCommandHandler() override { return this; }
   CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override {
     return this;
   }
@@ -119,14 +127,50 @@ class ClientHandler : public BaseClientHandler,
                           CefAudioParameters& params) override;
   void OnAudioStreamStarted(CefRefPtr<CefBrowser> browser,
                             const CefAudioParameters& params,
-                            int channels) override {}
+                            int channels) override;
+  // Relays the packet to the main frame's renderer while the main context
+  // captures audio.
   void OnAudioStreamPacket(CefRefPtr<CefBrowser> browser,
                            const float** data,
                            int frames,
-                           int64_t pts) override {}
-  void OnAudioStreamStopped(CefRefPtr<CefBrowser> browser) override {}
+                           int64_t pts) override;
+  void OnAudioStreamStopped(CefRefPtr<CefBrowser> browser) override;
   void OnAudioStreamError(CefRefPtr<CefBrowser> browser,
-                          const CefString& message) override {}
+                          const CefString& message) override;
+
+  // CefCommandHandler: never called for the Alloy-style browsers this
+  // platform hosts; the rules stand for Chrome-style ones.
+  bool OnChromeCommand(CefRefPtr<CefBrowser> browser,
+                       int command_id,
+                       cef_window_open_disposition_t disposition) override;
+  bool IsChromeAppMenuItemVisible(CefRefPtr<CefBrowser> browser,
+                                  int command_id) override;
+  bool IsChromePageActionIconVisible(
+      cef_chrome_page_action_icon_type_t icon_type) override;
+  bool IsChromeToolbarButtonVisible(
+      cef_chrome_toolbar_button_type_t button_type) override;
+
+  // CefContextMenuHandler:
+  void OnBeforeContextMenu(CefRefPtr<CefBrowser> browser,
+                           CefRefPtr<CefFrame> frame,
+                           CefRefPtr<CefContextMenuParams> params,
+                           CefRefPtr<CefMenuModel> model) override;
+  bool OnContextMenuCommand(CefRefPtr<CefBrowser> browser,
+                            CefRefPtr<CefFrame> frame,
+                            CefRefPtr<CefContextMenuParams> params,
+                            int command_id,
+                            cef_event_flags_t event_flags) override;
+
+  // CefDialogHandler: inputs whose first accept filter carries the client's
+  // marker get the client's own chooser, opened on the main window.
+  bool OnFileDialog(CefRefPtr<CefBrowser> browser,
+                    cef_file_dialog_mode_t mode,
+                    const CefString& title,
+                    const CefString& default_file_path,
+                    const std::vector<CefString>& accept_filters,
+                    const std::vector<CefString>& accept_extensions,
+                    const std::vector<CefString>& accept_descriptions,
+                    CefRefPtr<CefFileDialogCallback> callback) override;
 
   // CefDisplayHandler:
   void OnAddressChange(CefRefPtr<CefBrowser> browser,
@@ -136,6 +180,19 @@ class ClientHandler : public BaseClientHandler,
                      const CefString& title) override;
   void OnFullscreenModeChange(CefRefPtr<CefBrowser> browser,
                               bool fullscreen) override;
+
+  // CefDownloadHandler: every download asks for its place in a save dialog
+  // that starts in the folder of the last completed one.
+  bool CanDownload(CefRefPtr<CefBrowser> browser,
+                   const CefString& url,
+                   const CefString& request_method) override;
+  bool OnBeforeDownload(CefRefPtr<CefBrowser> browser,
+                        CefRefPtr<CefDownloadItem> download_item,
+                        const CefString& suggested_name,
+                        CefRefPtr<CefBeforeDownloadCallback> callback) override;
+  void OnDownloadUpdated(CefRefPtr<CefBrowser> browser,
+                         CefRefPtr<CefDownloadItem> download_item,
+                         CefRefPtr<CefDownloadItemCallback> callback) override;
 
   // CefFocusHandler:
   void OnTakeFocus(CefRefPtr<CefBrowser> browser, bool next) override;
@@ -189,6 +246,29 @@ class ClientHandler : public BaseClientHandler,
                         cef_window_open_disposition_t target_disposition,
                         bool user_gesture) override;
   void OnDocumentAvailableInMainFrame(CefRefPtr<CefBrowser> browser) override;
+  // Credentials only for a proxy or the configured server host.
+  bool GetAuthCredentials(CefRefPtr<CefBrowser> browser,
+                          const CefString& origin_url,
+                          bool isProxy,
+                          const CefString& host,
+                          int port,
+                          const CefString& realm,
+                          const CefString& scheme,
+                          CefRefPtr<CefAuthCallback> callback) override;
+  // Never continues; shows the error page with the certificate's details.
+  bool OnCertificateError(CefRefPtr<CefBrowser> browser,
+                          cef_errorcode_t cert_error,
+                          const CefString& request_url,
+                          CefRefPtr<CefSSLInfo> ssl_info,
+                          CefRefPtr<CefCallback> callback) override;
+  // The certificate named by the "ssl-client-certificate" switch.
+  bool OnSelectClientCertificate(
+      CefRefPtr<CefBrowser> browser,
+      bool isProxy,
+      const CefString& host,
+      int port,
+      const X509CertificateList& certificates,
+      CefRefPtr<CefSelectClientCertificateCallback> callback) override;
   void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
                                  cef_termination_status_t status,
                                  int error_code,
@@ -234,7 +314,7 @@ class ClientHandler : public BaseClientHandler,
   bool filter_chrome_commands_;
   bool download_favicon_images_ = false;
   Delegate* delegate_;
-  std::list<int32_t> render_crash_times_;
+  RenderCrashPolicy render_crash_policy_;
 };
 
 }  // namespace client

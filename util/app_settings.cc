@@ -1,9 +1,12 @@
 #include "util/app_settings.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "util/tavri_util.h"
 
+#include "include/base/cef_logging.h"
 #include "include/cef_parser.h"
 #include "include/cef_stream.h"
 #include "include/cef_values.h"
@@ -43,6 +46,17 @@ bool ReadSmallFile(const std::string& path, std::string& out) {
   return true;
 }
 
+// Secrets are taken only from a file that other users cannot read, as
+// with other credential files (.netrc, ssh keys).
+bool IsPrivateToOwner(const std::string& path) {
+  struct stat info = {};
+  return stat(path.c_str(), &info) == 0 && (info.st_mode & 077) == 0;
+}
+
+bool IsSecret(const std::string& key) {
+  return key == AppSettings::kProxyPassword;
+}
+
 }  // namespace
 
 AppSettings* AppSettings::Get() {
@@ -62,10 +76,18 @@ bool AppSettings::LoadFile(const std::string& path) {
   CefRefPtr<CefDictionaryValue> dict = value->GetDictionary();
   CefDictionaryValue::KeyList keys;
   dict->GetKeys(keys);
+  const bool private_file = IsPrivateToOwner(path);
   std::lock_guard<std::mutex> lock(mutex_);
   for (const CefString& key : keys) {
-    if (dict->GetType(key) == VTYPE_STRING)
-      values_[key.ToString()] = dict->GetString(key).ToString();
+    if (dict->GetType(key) != VTYPE_STRING)
+      continue;
+    const std::string name = key.ToString();
+    if (IsSecret(name) && !private_file) {
+      LOG(WARNING) << "Settings: " << name << " ignored, " << path
+                   << " can be read by other users (chmod 600 it)";
+      continue;
+    }
+    values_[name] = dict->GetString(key).ToString();
   }
   return true;
 }

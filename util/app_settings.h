@@ -24,6 +24,11 @@ class AppSettings {
   // Comma-separated origins ("https://host[:port]") of the service's pages.
   static constexpr char kServiceOrigins[] = "serviceOrigins";
   static constexpr char kServicePhone[] = "servicePhone";
+  // Credentials answered to a proxy's challenge, and to a server's when its
+  // host is "authServerHost". Run-time only: never built in.
+  static constexpr char kProxyUser[] = "proxyUser";
+  static constexpr char kProxyPassword[] = "proxyPassword";
+  static constexpr char kAuthServerHost[] = "authServerHost";
   // Name of the settings file inside the profile folder.
   static constexpr char kFileName[] = "settings.json";
 
@@ -35,7 +40,8 @@ class AppSettings {
 
   // Reads the string members of the JSON object in |path| over the current
   // values. False, with nothing changed, when the file cannot be read or is
-  // not a JSON object.
+  // not a JSON object. Secrets (the proxy password) are skipped, with a
+  // warning, unless the file is private to its owner.
   bool LoadFile(const std::string& path);
   // Back to the build settings.
   void Reset();

@@ -8,6 +8,7 @@
 #include "include/cef_audio_handler.h"
 #include "include/cef_base_ref_counted.h"
 #include "include/cef_browser.h"
+#include "include/cef_command_handler.h"
 #include "include/cef_context_menu_handler.h"
 #include "include/cef_dialog_handler.h"
 #include "include/cef_display_handler.h"
@@ -24,6 +25,8 @@
 class CefClient : public virtual CefBaseRefCounted {
  public:
   virtual CefRefPtr<CefAudioHandler> GetAudioHandler() { return nullptr; }
+  // Never called by this layer (see cef_command_handler.h).
+  virtual CefRefPtr<CefCommandHandler> GetCommandHandler() { return nullptr; }
   virtual CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() {
     return nullptr;
   }

@@ -61,7 +61,8 @@ class CefFileDialogRunner : public virtual CefBaseRefCounted {
   // the page wrote after "tavri#" in its first accept filter, a list of
   // words separated by "," or ";" (each counted as above, e.g. "image" or
   // "ppt,pptx"). |callback| gets Continue(paths) with the chosen files, or
-  // Cancel() when the user chose nothing.
+  // Cancel() when the user chose nothing. A text without any word shows no
+  // chooser and cancels at once.
   virtual void Run(void* parent_window,
                    cef_file_dialog_mode_t mode,
                    const CefString& title,

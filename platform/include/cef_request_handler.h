@@ -1,9 +1,10 @@
-// Navigation and web-process events of a browser.
+// Navigation, web-process and authentication events of a browser.
 //
-// Threading: UI thread.
+// Threading: UI thread (the engine asks for credentials there too).
 #ifndef PLATFORM_INCLUDE_CEF_REQUEST_HANDLER_H_
 #define PLATFORM_INCLUDE_CEF_REQUEST_HANDLER_H_
 
+#include <vector>
 #include "include/cef_base_ref_counted.h"
 #include "include/cef_browser.h"
 #include "include/cef_callback.h"
@@ -12,8 +13,11 @@
 #include "include/cef_ref_ptr.h"
 #include "include/cef_request.h"
 #include "include/cef_resource_request_handler.h"
+
 #include "include/cef_ssl_info.h"
+#include "include/cef_urlrequest.h"
 #include "include/cef_urlrequest_types.h"
+#include "include/cef_x509_certificate.h"
 
 enum cef_termination_status_t {
   TS_ABNORMAL_TERMINATION,
@@ -24,8 +28,18 @@ enum cef_termination_status_t {
   TS_INTEGRITY_FAILURE,
 };
 
+// The answer to OnSelectClientCertificate; once, from any thread. Null
+// continues without a certificate; dropping the callback unanswered does
+// the same.
+class CefSelectClientCertificateCallback : public virtual CefBaseRefCounted {
+ public:
+  virtual void Select(CefRefPtr<CefX509Certificate> cert) = 0;
+};
+
 class CefRequestHandler : public virtual CefBaseRefCounted {
  public:
+  using X509CertificateList = std::vector<CefRefPtr<CefX509Certificate>>;
+
   // A navigation of |frame| is about to start; true cancels it.
   virtual bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser,
                               CefRefPtr<CefFrame> frame,
@@ -67,6 +81,35 @@ class CefRequestHandler : public virtual CefBaseRefCounted {
                                   const CefString& request_url,
                                   CefRefPtr<CefSSLInfo> ssl_info,
                                   CefRefPtr<CefCallback> callback) {
+    return false;
+  }
+  // A server (or, with |isProxy|, a proxy) asks a page's load for
+  // credentials. True when the handler answers through |callback|; false
+  // cancels the challenge, and the page gets the server's answer.
+  // |origin_url| is the origin that asks; |scheme| is "basic", "digest",
+  // "ntlm" or "negotiate".
+  virtual bool GetAuthCredentials(CefRefPtr<CefBrowser> browser,
+                                  const CefString& origin_url,
+                                  bool isProxy,
+                                  const CefString& host,
+                                  int port,
+                                  const CefString& realm,
+                                  const CefString& scheme,
+                                  CefRefPtr<CefAuthCallback> callback) {
+    return false;
+  }
+  // A TLS server asks for a client certificate. |certificates| are the
+  // certificates (with private keys) found as "*.pem" files in the
+  // "client_certificates" folder beside the root cache folder. True when
+  // the handler answers through |callback|; false selects the first
+  // candidate, or none when there is none.
+  virtual bool OnSelectClientCertificate(
+      CefRefPtr<CefBrowser> browser,
+      bool isProxy,
+      const CefString& host,
+      int port,
+      const X509CertificateList& certificates,
+      CefRefPtr<CefSelectClientCertificateCallback> callback) {
     return false;
   }
   // The main frame has a new document (before its scripts run).

@@ -1,7 +1,7 @@
 // The extension's work for one WebKitWebPage: rewrites "http://tests/"
 // requests, reports frames to the browser, installs the query bridge (and
 // the test probe) in every new document, and serves the browser's messages
-// for the page's frames.
+// for the page's frames (relayed audio among them: audio_data_dispatcher.h).
 //
 // What the browser receives, in order, for each new document of a frame
 // (from window-object-cleared, before any script of the document runs):
@@ -22,6 +22,7 @@
 #include <string>
 
 #include "glib/g_signal_connection.h"
+#include "web_extension/audio_data_dispatcher.h"
 #include "web_extension/browser_channel.h"
 #include "web_extension/frame_registry.h"
 #include "web_extension/query_bridge.h"
@@ -83,6 +84,7 @@ class PageAgent {
   BrowserChannel channel_;
   RendererMessageTable handlers_;
   QueryBridge queries_;
+  AudioDataDispatcher audio_;
   std::unique_ptr<TestProbe> probe_;
   // Last among the state, so it stops watching frames first.
   FrameRegistry frames_;

@@ -39,7 +39,13 @@ class ClientCloseTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(harness_.StartSessionBus(SOLVENDA_DBUS_CONFIG));
-    server().Route("/start.html", test_support::Html("<p>start</p>"));
+    // The page says when it has loaded: by then its window and browser are
+    // fully set up, so a close takes the window's own flow.
+    server().Route("/start.html",
+                   test_support::Html("<p>start</p><script>addEventListener("
+                                      "'load', () => fetch('/loaded'))"
+                                      "</script>"));
+    server().Route("/loaded", test_support::Html("", 204));
   }
 
   std::vector<std::string> Switches() {
@@ -87,7 +93,7 @@ TEST_F(ClientCloseTest, TheBuiltClientEndsWithItsLastWindow) {
     argv.push_back(value);
   const std::string output = output_dir_.path() + "/client.log";
   ASSERT_TRUE(client.Start(argv, output));
-  ASSERT_TRUE(harness_.WaitForRequestTo("/start.html"))
+  ASSERT_TRUE(harness_.WaitForRequestTo("/loaded"))
       << test_support::ReadFile(output);
 
   // The application menu's quit, asked over the session bus as the desktop

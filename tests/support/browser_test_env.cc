@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "include/base/cef_bind.h"
 #include "include/cef_app.h"
@@ -48,6 +49,12 @@ class ShutdownEnvironment : public testing::Environment {
 enum class LayerState { kNotStarted, kRunning, kFailed };
 LayerState g_state = LayerState::kNotStarted;
 
+// The layer's command line: the program name, then "--" + each switch.
+std::vector<std::string>& LayerArguments() {
+  static std::vector<std::string> arguments = {"browser_tests"};
+  return arguments;
+}
+
 }  // namespace
 
 FakeResponse Html(const std::string& body, int status) {
@@ -69,14 +76,25 @@ std::string BrowserCachePath() {
   return base + "/solvenda-browser-tests";
 }
 
+void SetBrowserLayerSwitches(const std::vector<std::string>& switches) {
+  if (g_state != LayerState::kNotStarted)
+    return;
+  LayerArguments().resize(1);
+  for (const std::string& item : switches)
+    LayerArguments().push_back("--" + item);
+}
+
 bool EnsureBrowserLayer() {
   if (g_state != LayerState::kNotStarted)
     return g_state == LayerState::kRunning;
-  static char program[] = "browser_tests";
-  static char* argv[] = {program, nullptr};
+  // Kept for the run: the layer may hold on to its argv.
+  static std::vector<char*> argv;
+  for (std::string& argument : LayerArguments())
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
   CefMainArgs args;
-  args.argc = 1;
-  args.argv = argv;
+  args.argc = static_cast<int>(argv.size()) - 1;
+  args.argv = argv.data();
   CefSettings settings;
   settings.cache_path = BrowserCachePath();
   settings.root_cache_path = BrowserCachePath();

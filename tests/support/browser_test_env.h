@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "include/cef_browser.h"
 #include "tests/support/fake_http_server.h"
@@ -19,6 +20,11 @@ namespace test_support {
 
 // A text/html answer of the fake server.
 FakeResponse Html(const std::string& body, int status = 200);
+
+// Switches ("name" or "name=value") for the command line the layer starts
+// with, which is the global command line: for tests of code that reads
+// it. No effect once the layer has started.
+void SetBrowserLayerSwitches(const std::vector<std::string>& switches);
 
 // Starts the browser layer on first use; false when it cannot start (no
 // display). It is shut down when the test program ends.

@@ -1,5 +1,7 @@
 #include "tests/support/scoped_settings.h"
 
+#include <sys/stat.h>
+
 #include "include/cef_parser.h"
 #include "include/cef_values.h"
 #include "util/app_settings.h"
@@ -14,8 +16,10 @@ ScopedSettings::ScopedSettings(
   CefRefPtr<CefValue> root = CefValue::Create();
   root->SetDictionary(dict);
   const std::string path = dir_.path() + "/settings.json";
+  // Private, as a file that holds secrets must be.
   loaded_ =
       WriteFile(path, CefWriteJSON(root, JSON_WRITER_DEFAULT).ToString()) &&
+      chmod(path.c_str(), 0600) == 0 &&
       client::AppSettings::Get()->LoadFile(path);
 }
 

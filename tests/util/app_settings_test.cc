@@ -1,5 +1,8 @@
 #include "util/app_settings.h"
 
+#include <sys/stat.h>
+
+#include <ios>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,27 @@ TEST_F(AppSettingsTest, AFileMayNameTheServiceOrigins) {
       AppSettings::Get()->ServiceOriginList(),
       (std::vector<std::string>{"http://127.0.0.1:9000", "https://b.example"}));
   EXPECT_EQ(AppSettings::Get()->ProbeHost(), "127.0.0.1:9");
+}
+
+TEST_F(AppSettingsTest, ThePasswordComesOnlyFromAPrivateFile) {
+  const struct {
+    mode_t mode;
+    const char* expected_password;
+  } cases[] = {{0600, "s3cret"}, {0400, "s3cret"}, {0640, ""}, {0604, ""}};
+  const std::string path = dir_.path() + "/settings.json";
+  for (const auto& c : cases) {
+    AppSettings::Get()->Reset();
+    ASSERT_TRUE(test_support::WriteFile(
+        path, R"({"proxyUser": "student", "proxyPassword": "s3cret"})"));
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    ASSERT_TRUE(AppSettings::Get()->LoadFile(path));
+    EXPECT_EQ(AppSettings::Get()->GetString(AppSettings::kProxyPassword),
+              c.expected_password)
+        << std::oct << c.mode;
+    // The rest of the file counts either way.
+    EXPECT_EQ(AppSettings::Get()->GetString(AppSettings::kProxyUser),
+              "student");
+  }
 }
 
 TEST_F(AppSettingsTest, ABadFileChangesNothing) {

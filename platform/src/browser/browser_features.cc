@@ -9,6 +9,7 @@ BrowserFeatures::BrowserFeatures(BrowserImpl* browser)
     : browser_(browser),
       offline_(browser),
       certificates_(browser),
+      authentication_(browser),
       link_clicks_(browser),
       popups_(browser),
       focus_(browser),
@@ -25,6 +26,7 @@ void BrowserFeatures::Disconnect() {
   focus_.Disconnect();
   popups_.Disconnect();
   link_clicks_.Disconnect();
+  authentication_.Disconnect();
   certificates_.Disconnect();
   offline_.Disconnect();
 }

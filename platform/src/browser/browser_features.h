@@ -1,14 +1,15 @@
 // The browser's handlers beyond loads and frames: popups, link clicks that
-// open elsewhere, certificate errors, focus, full screen, permissions,
-// the inspector, the offline switch and main-frame documents. One object
-// per browser, made before the browser's own load events so that the
-// signal handlers that can take an event (certificates, clicks, offline)
-// are asked first.
+// open elsewhere, certificate errors, authentication challenges, focus, full
+// screen, permissions, the inspector, the offline switch and main-frame
+// documents. One object per browser, made before the browser's own load events
+// so that the signal handlers that can take an event (certificates, clicks,
+// offline) are asked first.
 //
 // Threading: UI thread.
 #ifndef PLATFORM_SRC_BROWSER_BROWSER_FEATURES_H_
 #define PLATFORM_SRC_BROWSER_BROWSER_FEATURES_H_
 
+#include "src/browser/authentication_events.h"
 #include "src/browser/certificate_events.h"
 #include "src/browser/dev_tools.h"
 #include "src/browser/focus_events.h"
@@ -44,6 +45,7 @@ class BrowserFeatures {
   BrowserImpl* const browser_;
   OfflineMode offline_;
   CertificateEvents certificates_;
+  AuthenticationEvents authentication_;
   LinkClickEvents link_clicks_;
   PopupEvents popups_;
   FocusEvents focus_;

@@ -115,6 +115,7 @@ void WebViewEvents::LoadChanged(WebKitLoadEvent event) {
       committed_ = false;
       provisional_ = true;
       certificate_error_reported_ = false;
+      loads_at_start_ = browser_->main_frame_loads();
       NotifyLoadingState(true);
       return;
     case WEBKIT_LOAD_REDIRECTED:
@@ -168,6 +169,14 @@ void WebViewEvents::LoadFailedWithTlsErrors(const char* uri,
       client ? client->GetLoadHandler() : nullptr;
   if (!handler)
     return;
+  // A page the client loaded while it was asked about the certificate
+  // replaces the failed load, which then ends as cancelled.
+  if (browser_->main_frame_loads() != loads_at_start_) {
+    handler->OnLoadError(browser_, browser_->GetMainFrame(), ERR_ABORTED,
+                         "the load was replaced by another",
+                         ToDisplayUrl(uri ? uri : ""));
+    return;
+  }
   handler->OnLoadError(
       browser_, browser_->GetMainFrame(), CertificateErrorCode(errors),
       "the server's certificate is not trusted", ToDisplayUrl(uri ? uri : ""));
@@ -268,7 +277,11 @@ gboolean WebViewEvents::OnLoadFailed(WebKitWebView*,
                                      gpointer self) {
   auto* events = static_cast<WebViewEvents*>(self);
   CefRefPtr<BrowserImpl> keep(events->browser_);
-  const uint64_t loads = keep->main_frame_loads();
+  // A certificate failure was reported earlier, from the TLS signal; a page
+  // the client loaded then counts too.
+  const uint64_t loads = events->certificate_error_reported_
+                             ? events->loads_at_start_
+                             : keep->main_frame_loads();
   events->LoadFailed(uri, error);
   // A client that loaded a page of its own (an error page) keeps it; the
   // engine's error page would replace it. Otherwise the engine shows its.

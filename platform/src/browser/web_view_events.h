@@ -71,6 +71,8 @@ class WebViewEvents {
   // The engine address last reported to the client.
   std::string reported_uri_;
   bool certificate_error_reported_ = false;
+  // The browser's count of client loads when the current load started.
+  uint64_t loads_at_start_ = 0;
   cef_transition_type_t transition_ = TT_EXPLICIT;
 };
 

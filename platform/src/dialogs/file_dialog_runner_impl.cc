@@ -101,8 +101,14 @@ void FileDialogRunnerImpl::Run(void* parent_window,
                                const CefString& default_file_path,
                                const CefString& filters,
                                CefRefPtr<CefFileDialogCallback> callback) {
-  RunFileDialogFor(parent_window, mode, title, default_file_path,
-                   SplitFilterText(filters.ToString()),
+  std::vector<CefString> words = SplitFilterText(filters.ToString());
+  // A page that names no kind of file gets no chooser.
+  if (words.empty()) {
+    if (callback)
+      callback->Cancel();
+    return;
+  }
+  RunFileDialogFor(parent_window, mode, title, default_file_path, words,
                    new PageInputAnswer(std::move(callback)));
 }
 

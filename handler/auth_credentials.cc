@@ -1,0 +1,64 @@
+#include "handler/auth_credentials.h"
+
+#include "util/app_settings.h"
+
+namespace client {
+
+namespace {
+
+constexpr char kSslClientCertificateSwitch[] = "ssl-client-certificate";
+
+}  // namespace
+
+bool AnswerAuthCredentials(bool is_proxy,
+                           const std::string& host,
+                           CefRefPtr<CefAuthCallback> callback) {
+  const AppSettings* settings = AppSettings::Get();
+  const std::string user = settings->GetString(AppSettings::kProxyUser);
+  const std::string password = settings->GetString(AppSettings::kProxyPassword);
+  if (user.empty() && password.empty())
+    return false;
+  const std::string server_host =
+      settings->GetString(AppSettings::kAuthServerHost);
+  const bool configured_server = !server_host.empty() && host == server_host;
+  if (!is_proxy && !configured_server)
+    return false;
+  callback->Continue(user, password);
+  return true;
+}
+
+CefRefPtr<CefX509Certificate> FindClientCertificate(
+    const std::string& name,
+    const CefRequestHandler::X509CertificateList& certificates) {
+  if (name.empty())
+    return nullptr;
+  for (const CefRefPtr<CefX509Certificate>& certificate : certificates) {
+    CefRefPtr<CefX509CertPrincipal> subject =
+        certificate ? certificate->GetSubject() : nullptr;
+    if (subject && subject->GetDisplayName().ToString() == name)
+      return certificate;
+  }
+  return nullptr;
+}
+
+bool SelectClientCertificate(
+    CefRefPtr<CefCommandLine> command_line,
+    const CefRequestHandler::X509CertificateList& certificates,
+    CefRefPtr<CefSelectClientCertificateCallback> callback) {
+  if (!command_line || !command_line->HasSwitch(kSslClientCertificateSwitch))
+    return false;
+  const std::string name =
+      command_line->GetSwitchValue(kSslClientCertificateSwitch).ToString();
+  if (name.empty()) {
+    callback->Select(nullptr);
+    return true;
+  }
+  CefRefPtr<CefX509Certificate> selected =
+      FindClientCertificate(name, certificates);
+  // A name without a match leaves the question unanswered.
+  if (selected)
+    callback->Select(selected);
+  return true;
+}
+
+}  // namespace client

@@ -1,0 +1,56 @@
+// How a client handler answers the deaths of its browsers' renderer: the
+// times of the terminations it has seen, and from them whether to restore
+// the page, to show the crash page (a page that keeps killing its renderer
+// would loop otherwise) or to stop reacting at all.
+//
+// Threading: one thread (the UI thread).
+#ifndef HANDLER_RENDER_CRASH_POLICY_H_
+#define HANDLER_RENDER_CRASH_POLICY_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "include/cef_request_handler.h"
+
+namespace client {
+
+class RenderCrashPolicy {
+ public:
+  enum class Decision {
+    // Too many terminations already: nothing is done.
+    kIgnore,
+    // Tell the router, remember the page and show the loading page.
+    kRestorePage,
+    // A burst of terminations: show the crash page instead.
+    kShowCrashPage,
+  };
+
+  // Terminations after this many recorded ones are ignored.
+  static constexpr size_t kMaxRecorded = 21;
+  // The termination that counts as a burst when it comes soon enough.
+  static constexpr size_t kBurstCount = 5;
+  // How long after the first termination ever seen a burst may end.
+  static constexpr uint32_t kBurstWindowMs = 9999;
+
+  RenderCrashPolicy() = default;
+  RenderCrashPolicy(const RenderCrashPolicy&) = delete;
+  RenderCrashPolicy& operator=(const RenderCrashPolicy&) = delete;
+
+  // Records a termination at |now_ms| (the monotonic clock in milliseconds,
+  // truncated to 32 bits; wrapping around is fine) unless it is ignored,
+  // and says how to answer it.
+  Decision OnTermination(uint32_t now_ms);
+
+  size_t recorded() const { return times_.size(); }
+
+  // The name of a termination status in the log; empty for unknown ones.
+  static const char* StatusName(cef_termination_status_t status);
+
+ private:
+  std::vector<uint32_t> times_;
+};
+
+}  // namespace client
+
+#endif  // HANDLER_RENDER_CRASH_POLICY_H_
