@@ -22,6 +22,7 @@
 #include "include/cef_testing.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/sound_address.h"
 #include "tests/support/sound_server.h"
 #include "tests/support/temp_home.h"
 
@@ -49,28 +50,8 @@ function play() {
 document.addEventListener('click', play);
 </script>)";
 
-// Where the test's sound server listens. Every web process of the program
-// is told this address from the start, so whichever process plays a page
-// (even one the engine made before the server ran) finds the server.
-class SoundAddress : public testing::Environment {
- public:
-  static std::string SocketPath() { return folder_->path() + "/native"; }
-
-  void SetUp() override {
-    folder_ = std::make_unique<test_support::TempDir>();
-    setenv("PULSE_SERVER", ("unix:" + SocketPath()).c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("PULSE_SERVER");
-    folder_.reset();
-  }
-
- private:
-  static inline std::unique_ptr<test_support::TempDir> folder_;
-};
-
 [[maybe_unused]] testing::Environment* const kSoundAddress =
-    testing::AddGlobalTestEnvironment(new SoundAddress());
+    testing::AddGlobalTestEnvironment(new test_support::SoundAddress());
 
 struct Stream {
   std::optional<CefAudioParameters> params;
@@ -270,7 +251,7 @@ TEST(AudioCaptureTest, PlayedToneArrivesAsPlanarPacketsPerStretch) {
   ASSERT_TRUE(SoundServer::Installed())
       << "pulseaudio is missing (scripts/install_deps.sh installs it)";
   ASSERT_TRUE(test_support::EnsureBrowserLayer());
-  SoundServer sound(SoundAddress::SocketPath());
+  SoundServer sound(test_support::SoundAddress::SocketPath());
   ASSERT_TRUE(sound.Start()) << sound.log();
   test_support::FakeHttpServer server;
   server.Route("/tone.html", Html(kTonePage));
@@ -334,7 +315,7 @@ TEST(AudioCaptureTest, StreamsThatCannotBeHadReportAnError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SoundServer sound(SoundAddress::SocketPath());
+    SoundServer sound(test_support::SoundAddress::SocketPath());
     if (c.run_server) {
       ASSERT_TRUE(sound.Start()) << sound.log();
     }

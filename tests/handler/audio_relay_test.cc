@@ -22,6 +22,7 @@
 #include "tests/support/browser_test_env.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/recording_handler_delegate.h"
+#include "tests/support/sound_address.h"
 #include "tests/support/sound_server.h"
 #include "tests/support/temp_home.h"
 
@@ -71,27 +72,8 @@ document.addEventListener('click', () => {
 });
 </script>)";
 
-// Where the test's sound server listens; every web process of the program
-// is told from the start, so whichever one plays the page finds it.
-class SoundAddress : public testing::Environment {
- public:
-  static std::string SocketPath() { return folder_->path() + "/native"; }
-
-  void SetUp() override {
-    folder_ = std::make_unique<test_support::TempDir>();
-    setenv("PULSE_SERVER", ("unix:" + SocketPath()).c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("PULSE_SERVER");
-    folder_.reset();
-  }
-
- private:
-  static inline std::unique_ptr<test_support::TempDir> folder_;
-};
-
 [[maybe_unused]] testing::Environment* const kSoundAddress =
-    testing::AddGlobalTestEnvironment(new SoundAddress());
+    testing::AddGlobalTestEnvironment(new test_support::SoundAddress());
 
 // The window's handler, counting the packets the platform hands it.
 class CountingHandler : public ClientHandlerStd {
@@ -261,7 +243,7 @@ TEST_F(AudioRelayTest, PlayedToneComesBackToThePageWhileCapturing) {
     GTEST_SKIP() << "a sandboxed web process's playback cannot be told apart";
   ASSERT_TRUE(SoundServer::Installed())
       << "pulseaudio is missing (scripts/install_deps.sh installs it)";
-  SoundServer sound(SoundAddress::SocketPath());
+  SoundServer sound(test_support::SoundAddress::SocketPath());
   ASSERT_TRUE(sound.Start()) << sound.log();
   ASSERT_TRUE(OpenRoom());
   ASSERT_TRUE(ClickToPlay());

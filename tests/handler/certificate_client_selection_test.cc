@@ -13,7 +13,6 @@
 #include "include/cef_command_line.h"
 #include "include/cef_file_util.h"
 #include "tests/support/browser_test_env.h"
-#include "tests/support/client_certificate_tls_server.h"
 #include "tests/support/feature_test_client.h"
 #include "tests/support/recording_handler_delegate.h"
 #include "tests/support/self_signed_certificate.h"
@@ -147,7 +146,9 @@ class ClientCertificateSelectionTest : public testing::Test {
 
 TEST_F(ClientCertificateSelectionTest, NamedCandidateIsPresented) {
   ASSERT_TRUE(TrustServerCertificate());
-  test_support::ClientCertificateTlsServer server(server_certificate_);
+  test_support::TlsTestServer server(
+      server_certificate_, "",
+      test_support::TlsTestServer::ClientCertificates::kAsked);
   ASSERT_TRUE(server.running());
 
   MainMessageLoopStd main_loop;
@@ -166,7 +167,9 @@ TEST_F(ClientCertificateSelectionTest, NamedCandidateIsPresented) {
   handler->DetachDelegate();
 
   // A client that leaves the choice to the engine gets the first candidate.
-  test_support::ClientCertificateTlsServer other(server_certificate_);
+  test_support::TlsTestServer other(
+      server_certificate_, "",
+      test_support::TlsTestServer::ClientCertificates::kAsked);
   ASSERT_TRUE(other.running());
   CefRefPtr<test_support::FeatureTestClient> client =
       new test_support::FeatureTestClient();

@@ -1,5 +1,6 @@
 // An HTTPS server on 127.0.0.1 with a given (self-signed) certificate that
-// answers every GET with one HTML page.
+// answers every GET with one HTML page. It can also ask each client for a
+// certificate (any is taken) and keep the common name of the ones it got.
 //
 // Threading: the server runs on its own thread; public methods are safe
 // from any thread.
@@ -8,8 +9,10 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/self_signed_certificate.h"
 
@@ -21,7 +24,12 @@ namespace test_support {
 
 class TlsTestServer {
  public:
-  TlsTestServer(const SelfSignedCertificate& certificate, std::string page);
+  enum class ClientCertificates { kNotAsked, kAsked };
+
+  TlsTestServer(
+      const SelfSignedCertificate& certificate,
+      std::string page,
+      ClientCertificates client_certificates = ClientCertificates::kNotAsked);
   ~TlsTestServer();
   TlsTestServer(const TlsTestServer&) = delete;
   TlsTestServer& operator=(const TlsTestServer&) = delete;
@@ -30,12 +38,17 @@ class TlsTestServer {
   bool running() const { return port_ > 0; }
   std::string url(const std::string& path) const;
   int requests() const { return requests_.load(); }
+  // Per request, the common name of the client's certificate ("none"
+  // without one), when certificates are asked for.
+  std::vector<std::string> client_names() const;
 
  private:
   std::unique_ptr<httplib::SSLServer> server_;
   std::thread thread_;
   int port_ = 0;
   std::atomic<int> requests_{0};
+  mutable std::mutex mutex_;
+  std::vector<std::string> client_names_;
 };
 
 }  // namespace test_support
