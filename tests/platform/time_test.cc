@@ -20,15 +20,23 @@ void ExpectFieldsEqual(const cef_time_t& t, const struct tm& tm) {
   EXPECT_EQ(t.second, tm.tm_sec);
 }
 
-// Takes the time between two time() calls in the same second, so that the
+// The precise wall clock's second. time() reads a coarse clock that can
+// lag it by a tick, which would put a bracket on the wrong second.
+time_t RealtimeSeconds() {
+  struct timespec ts = {};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return ts.tv_sec;
+}
+
+// Takes the time between two clock readings in the same second, so that the
 // fields can be compared exactly; retries across a second boundary.
 void CheckNow(int (*now)(cef_time_t*),
               struct tm* (*convert)(const time_t*, struct tm*)) {
   for (int attempt = 0; attempt < 5; ++attempt) {
-    const time_t before = time(nullptr);
+    const time_t before = RealtimeSeconds();
     cef_time_t t = {};
     ASSERT_EQ(now(&t), 1);
-    if (time(nullptr) != before)
+    if (RealtimeSeconds() != before)
       continue;
     struct tm expected = {};
     ASSERT_TRUE(convert(&before, &expected));
