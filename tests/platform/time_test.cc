@@ -114,9 +114,9 @@ TEST(TimeTest, BaseTimeCountsMicrosecondsFrom1601) {
   for (int64_t s : {int64_t{-86400}, int64_t{1}, int64_t{4102444800}})
     EXPECT_EQ(cef_basetime_to_timet(cef_basetime_from_timet(s)), s);
 
-  const time_t before = time(nullptr);
+  const time_t before = RealtimeSeconds();
   const CefBaseTime now = cef_basetime_now();
-  const time_t after = time(nullptr);
+  const time_t after = RealtimeSeconds();
   EXPECT_GE(cef_basetime_to_timet(now), static_cast<int64_t>(before));
   EXPECT_LE(cef_basetime_to_timet(now), static_cast<int64_t>(after));
 }
