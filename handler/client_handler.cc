@@ -7,22 +7,13 @@
 #include "app/main_message_loop.h"
 #include "app/quit_rendezvous.h"
 #include "diagnostics/file_logger.h"
-#include "handler/audio_data_relay.h"
-#include "handler/auth_credentials.h"
-#include "handler/certificate_information.h"
-#include "handler/chrome_command_filter.h"
-#include "handler/context_menu_builder.h"
-#include "handler/download_folder.h"
 #include "handler/load_error_page.h"
 #include "handler/trusted_origin.h"
 #include "include/base/cef_bind.h"
-#include "include/base/cef_logging.h"
 #include "include/cef_command_line.h"
-#include "include/cef_file_dialog_runner.h"
 #include "include/cef_task.h"
 #include "transfer/tavri_curl.h"
 #include "util/app_settings.h"
-#include "util/rtc_time.h"
 #include "util/secret_mask.h"
 #include "util/system_explorer.h"
 #include "util/url_popup_rule.h"
@@ -39,12 +30,6 @@ constexpr char kFilterChromeCommandsSwitch[] = "filter-chrome-commands";
 constexpr char kFocusedNodeChangedMessage[] =
     "ClientRenderer.FocusedNodeChanged";
 constexpr char kSpotifyScheme[] = "spotify:";
-constexpr char kLoadingUrl[] = "http://tests/loading";
-constexpr char kRenderCrashUrl[] = "http://tests/render_crash";
-constexpr int kAudioSampleRate = 48000;
-constexpr int kAudioFramesPerBuffer = 1024;
-// Marks the accept filters of inputs meant for the client's own chooser.
-constexpr char kClientChooserMarker[] = "tavri#";
 
 bool HasGlobalSwitch(const char* name) {
   CefRefPtr<CefCommandLine> command_line =
@@ -64,11 +49,6 @@ bool UseAlloyStyleOf(ClientHandler::Delegate* delegate) {
     return delegate->UseAlloyStyle();
   MainContext* context = MainContext::Get();
   return context && context->UseAlloyStyleGlobal();
-}
-
-RootWindowManager* GetRootWindowManager() {
-  MainContext* context = MainContext::Get();
-  return context ? context->GetRootWindowManager() : nullptr;
 }
 
 // The main message loop when the process runs one; the platform's UI
@@ -124,6 +104,12 @@ ClientHandler::~ClientHandler() {
   SignalQuit();
 }
 
+// static
+RootWindowManager* ClientHandler::GetRootWindowManager() {
+  MainContext* context = MainContext::Get();
+  return context ? context->GetRootWindowManager() : nullptr;
+}
+
 void ClientHandler::DetachDelegate() {
   if (!OnMainThread()) {
     PostToMainThread(base::BindOnce(&ClientHandler::DetachDelegate, this));
@@ -141,25 +127,6 @@ void ClientHandler::ShowDevTools(CefRefPtr<CefBrowser> browser,
   }
   browser->GetHost()->ShowDevTools(CefWindowInfo(), nullptr,
                                    CefBrowserSettings(), inspect_element_at);
-}
-
-void ClientHandler::ShowSSLInformation(CefRefPtr<CefBrowser> browser) {
-  CefRefPtr<CefNavigationEntry> entry =
-      browser->GetHost()->GetVisibleNavigationEntry();
-  if (!entry)
-    return;
-  CefRefPtr<CefSSLStatus> status = entry->GetSSLStatus();
-  if (!status)
-    return;
-  RootWindowManager* manager = GetRootWindowManager();
-  if (!manager)
-    return;
-  auto config = std::make_unique<RootWindowConfig>();
-  config->with_controls = false;
-  config->with_osr = is_osr_;
-  config->url = GetDataURI(
-      BuildSSLInformationPage(entry->GetURL().ToString(), status), "text/html");
-  manager->CreateRootWindow(std::move(config));
 }
 
 void ClientHandler::SetOfflineState(CefRefPtr<CefBrowser> browser,
@@ -323,46 +290,6 @@ bool ClientHandler::OnProcessMessageReceived(
   return message->GetName() == kFocusedNodeChangedMessage;
 }
 
-bool ClientHandler::GetAudioParameters(CefRefPtr<CefBrowser> browser,
-                                       CefAudioParameters& params) {
-  TAVRI_LOG("channel_layout:%d, sample_rate:%d, frames_per_buffer:%d",
-            params.channel_layout, params.sample_rate,
-            params.frames_per_buffer);
-  params.channel_layout = CEF_CHANNEL_LAYOUT_STEREO;
-  params.sample_rate = kAudioSampleRate;
-  params.frames_per_buffer = kAudioFramesPerBuffer;
-  return true;
-}
-
-void ClientHandler::OnAudioStreamStarted(CefRefPtr<CefBrowser> browser,
-                                         const CefAudioParameters& params,
-                                         int channels) {
-  TAVRI_LOG(
-      "channel_layout:%d, sample_rate:%d, frames_per_buffer:%d, channels:%d",
-      params.channel_layout, params.sample_rate, params.frames_per_buffer,
-      channels);
-}
-
-void ClientHandler::OnAudioStreamPacket(CefRefPtr<CefBrowser> browser,
-                                        const float** data,
-                                        int frames,
-                                        int64_t pts) {
-  MainContext* context = MainContext::Get();
-  if (!context || !context->CaptureAudio())
-    return;
-  AudioDataRelay::SendToMainFrame(browser,
-                                  AudioDataRelay::BuildMessage(data, frames));
-}
-
-void ClientHandler::OnAudioStreamStopped(CefRefPtr<CefBrowser> browser) {
-  TAVRI_LOG_ENTRY();
-}
-
-void ClientHandler::OnAudioStreamError(CefRefPtr<CefBrowser> browser,
-                                       const CefString& message) {
-  TAVRI_LOG_ENTRY();
-}
-
 void ClientHandler::OnAddressChange(CefRefPtr<CefBrowser> browser,
                                     CefRefPtr<CefFrame> frame,
                                     const CefString& url) {
@@ -489,89 +416,6 @@ void ClientHandler::OnLoadError(CefRefPtr<CefBrowser> browser,
   browser->GetMainFrame()->LoadURL(kSolvendaErrorUrl);
 }
 
-bool ClientHandler::OnChromeCommand(CefRefPtr<CefBrowser> browser,
-                                    int command_id,
-                                    cef_window_open_disposition_t disposition) {
-  const ChromeCommandFilter filter(with_controls_, filter_chrome_commands_);
-  if (!filter.ShouldBlock(command_id, disposition))
-    return false;
-  LOG(INFO) << "Blocking command " << command_id << " with disposition "
-            << disposition;
-  return true;
-}
-
-bool ClientHandler::IsChromeAppMenuItemVisible(CefRefPtr<CefBrowser> browser,
-                                               int command_id) {
-  return ChromeCommandFilter(with_controls_, filter_chrome_commands_)
-      .IsAppMenuItemVisible(command_id);
-}
-
-bool ClientHandler::IsChromePageActionIconVisible(
-    cef_chrome_page_action_icon_type_t icon_type) {
-  return ChromeCommandFilter(with_controls_, filter_chrome_commands_)
-      .IsPageActionIconVisible(icon_type);
-}
-
-bool ClientHandler::IsChromeToolbarButtonVisible(
-    cef_chrome_toolbar_button_type_t button_type) {
-  return ChromeCommandFilter(with_controls_, filter_chrome_commands_)
-      .IsToolbarButtonVisible();
-}
-
-void ClientHandler::OnBeforeContextMenu(CefRefPtr<CefBrowser> browser,
-                                        CefRefPtr<CefFrame> frame,
-                                        CefRefPtr<CefContextMenuParams> params,
-                                        CefRefPtr<CefMenuModel> model) {
-  if (!ContextMenuBuilder::IsDiagnosticMenuEnabled()) {
-    ContextMenuBuilder::KeepCopyAndPaste(model);
-    return;
-  }
-  if (!use_alloy_style_ && (!with_controls_ || filter_chrome_commands_))
-    ContextMenuBuilder::Filter(model);
-  ContextMenuBuilder::State state;
-  state.alloy_style = use_alloy_style_;
-  state.secure_connection = ContextMenuBuilder::HasSecureConnection(browser);
-  state.mouse_cursor_change_disabled = mouse_cursor_change_disabled_;
-  state.media_handling_disabled = media_handling_disabled_;
-  state.offline = offline_;
-  ContextMenuBuilder(state).AddDiagnosticItems(model, params->GetTypeFlags());
-  if (delegate_)
-    delegate_->OnBeforeContextMenu(model);
-}
-
-bool ClientHandler::OnContextMenuCommand(CefRefPtr<CefBrowser> browser,
-                                         CefRefPtr<CefFrame> frame,
-                                         CefRefPtr<CefContextMenuParams> params,
-                                         int command_id,
-                                         cef_event_flags_t event_flags) {
-  switch (command_id) {
-    case kCommandShowDevTools:
-      ShowDevTools(browser, CefPoint());
-      return true;
-    case kCommandCloseDevTools:
-      browser->GetHost()->CloseDevTools();
-      return true;
-    case kCommandInspectElement:
-      ShowDevTools(browser, CefPoint(params->GetXCoord(), params->GetYCoord()));
-      return true;
-    case kCommandShowSslInfo:
-      ShowSSLInformation(browser);
-      return true;
-    case kCommandCursorChangeDisabled:
-      mouse_cursor_change_disabled_ = !mouse_cursor_change_disabled_;
-      return true;
-    case kCommandMediaHandlingDisabled:
-      media_handling_disabled_ = !media_handling_disabled_;
-      return true;
-    case kCommandOfflineMode:
-      offline_ = !offline_;
-      SetOfflineState(browser, offline_);
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool ClientHandler::OnRequestMediaAccessPermission(
     CefRefPtr<CefBrowser> browser,
     CefRefPtr<CefFrame> frame,
@@ -616,139 +460,6 @@ void ClientHandler::OnDocumentAvailableInMainFrame(
     CefRefPtr<CefBrowser> browser) {
   if (offline_)
     SetOfflineState(browser, true);
-}
-
-bool ClientHandler::GetAuthCredentials(CefRefPtr<CefBrowser> browser,
-                                       const CefString& origin_url,
-                                       bool isProxy,
-                                       const CefString& host,
-                                       int port,
-                                       const CefString& realm,
-                                       const CefString& scheme,
-                                       CefRefPtr<CefAuthCallback> callback) {
-  return AnswerAuthCredentials(isProxy, host.ToString(), callback);
-}
-
-bool ClientHandler::OnCertificateError(CefRefPtr<CefBrowser> browser,
-                                       cef_errorcode_t cert_error,
-                                       const CefString& request_url,
-                                       CefRefPtr<CefSSLInfo> ssl_info,
-                                       CefRefPtr<CefCallback> callback) {
-  CefRefPtr<CefX509Certificate> certificate =
-      ssl_info ? ssl_info->GetX509Certificate() : nullptr;
-  if (certificate) {
-    LoadErrorPage(
-        browser->GetMainFrame(), request_url.ToString(), cert_error,
-        GetCertificateInformation(certificate, ssl_info->GetCertStatus()));
-  }
-  return false;
-}
-
-bool ClientHandler::OnSelectClientCertificate(
-    CefRefPtr<CefBrowser> browser,
-    bool isProxy,
-    const CefString& host,
-    int port,
-    const X509CertificateList& certificates,
-    CefRefPtr<CefSelectClientCertificateCallback> callback) {
-  return SelectClientCertificate(CefCommandLine::GetGlobalCommandLine(),
-                                 certificates, callback);
-}
-
-void ClientHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
-                                              cef_termination_status_t status,
-                                              int error_code,
-                                              const CefString& error_string) {
-  TAVRI_LOG_ENTRY();
-  const auto now = static_cast<uint32_t>(rtc::Time());
-  switch (render_crash_policy_.OnTermination(now)) {
-    case RenderCrashPolicy::Decision::kIgnore:
-      return;
-    case RenderCrashPolicy::Decision::kShowCrashPage:
-      TAVRI_LOG("In 10 seconds crash 5 more times, ignore it");
-      if (CefRefPtr<CefFrame> frame = browser->GetMainFrame())
-        frame->LoadURL(kRenderCrashUrl);
-      return;
-    case RenderCrashPolicy::Decision::kRestorePage:
-      break;
-  }
-  BaseClientHandler::OnRenderProcessTerminated(browser, status, error_code,
-                                               error_string);
-  TAVRI_LOG("Render process terminated with status:%s, (%s)",
-            RenderCrashPolicy::StatusName(status),
-            error_string.ToString().c_str());
-  CefRefPtr<CefFrame> frame = browser->GetMainFrame();
-  const std::string url = frame ? frame->GetURL().ToString() : std::string();
-  if (url.empty())
-    return;
-  // A renderer that dies under the loading page keeps the page remembered
-  // before: remembering the loading page would make the window reload it
-  // for ever.
-  MainContext* context = MainContext::Get();
-  if (context && url != kLoadingUrl)
-    context->SetLoadingUrl(url);
-  frame->LoadURL(kLoadingUrl);
-}
-
-bool ClientHandler::CanDownload(CefRefPtr<CefBrowser> browser,
-                                const CefString& url,
-                                const CefString& request_method) {
-  return true;
-}
-
-bool ClientHandler::OnBeforeDownload(
-    CefRefPtr<CefBrowser> browser,
-    CefRefPtr<CefDownloadItem> download_item,
-    const CefString& suggested_name,
-    CefRefPtr<CefBeforeDownloadCallback> callback) {
-  TAVRI_LOG("%s", last_download_path.c_str());
-  const std::string name = suggested_name.ToString();
-  std::string target;
-  if (!last_download_path.empty()) {
-    target = DownloadFolder::Join(last_download_path, name);
-  } else if (MainContext* context = MainContext::Get()) {
-    target = context->GetDownloadPath(name);
-  }
-  TAVRI_LOG("%s", target.c_str());
-  callback->Continue(target, /*show_dialog=*/true);
-  return true;
-}
-
-void ClientHandler::OnDownloadUpdated(
-    CefRefPtr<CefBrowser> browser,
-    CefRefPtr<CefDownloadItem> download_item,
-    CefRefPtr<CefDownloadItemCallback> callback) {
-  if (!download_item->IsComplete())
-    return;
-  last_download_path =
-      DownloadFolder::FolderOf(download_item->GetFullPath().ToString());
-}
-
-bool ClientHandler::OnFileDialog(
-    CefRefPtr<CefBrowser> browser,
-    cef_file_dialog_mode_t mode,
-    const CefString& title,
-    const CefString& default_file_path,
-    const std::vector<CefString>& accept_filters,
-    const std::vector<CefString>& accept_extensions,
-    const std::vector<CefString>& accept_descriptions,
-    CefRefPtr<CefFileDialogCallback> callback) {
-  if (accept_filters.empty())
-    return false;
-  const std::string first = accept_filters.front().ToString();
-  const size_t marker = first.find(kClientChooserMarker);
-  if (marker == std::string::npos)
-    return false;
-  const std::string filters =
-      first.substr(marker + sizeof(kClientChooserMarker) - 1);
-  CefRefPtr<CefFileDialogRunner> runner = CefFileDialogRunner::Create();
-  // Released unanswered, the callback counts as a cancelled chooser.
-  if (!runner)
-    return true;
-  MainContext* context = MainContext::Get();
-  void* parent = context ? context->GetNativeWindowHandle() : nullptr;
-  runner->Run(parent, mode, title, default_file_path, filters, callback);
-  return true;
 }
 
 }  // namespace client

@@ -2,7 +2,10 @@
 // popup rule, the relay of display, focus and loading events to the window
 // that owns the browser (through ClientHandler::Delegate), load errors, and
 // the hooks of renderer termination, audio, menus, downloads, dialogs,
-// certificates and authentication.
+// certificates and authentication. The definitions are split by concern:
+// client_handler.cc (core), client_handler_renderer.cc,
+// client_handler_menus.cc, client_handler_downloads.cc and
+// client_handler_security.cc.
 //
 // Threading: CEF callbacks on the UI thread, except the audio stream
 // callbacks after GetAudioParameters, which run on the stream's audio
@@ -23,6 +26,8 @@
 #include "include/cef_types_geometry.h"
 
 namespace client {
+
+class RootWindowManager;
 
 class ClientHandler : public BaseClientHandler,
                       public CefAudioHandler,
@@ -303,6 +308,9 @@ class ClientHandler : public BaseClientHandler,
   ~ClientHandler() override;
 
  private:
+  // The main context's window manager; null without a main context.
+  static RootWindowManager* GetRootWindowManager();
+
   bool use_views_;
   bool use_alloy_style_;
   const bool is_osr_;

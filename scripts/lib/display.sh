@@ -45,6 +45,10 @@ solvenda_display_start_xvfb() {
   fi
   DISPLAY=":$(<"$solvenda_display_dir/display")"
   export DISPLAY XAUTHORITY="$auth"
+  # A virtual display has only Mesa's software GL, whose shader compiler
+  # (LLVM) now and then aborts in web processes drawing under load. The
+  # engine's own CPU drawing, without compositing, avoids it.
+  export WEBKIT_SKIA_ENABLE_CPU_RENDERING=1 WEBKIT_DISABLE_COMPOSITING_MODE=1
   xauth -q -f "$auth" add "$DISPLAY" . "$cookie"
 }
 

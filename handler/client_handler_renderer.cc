@@ -1,0 +1,97 @@
+// ClientHandler: what concerns the page's renderer process: its
+// terminations and the audio its pages play.
+#include "handler/client_handler.h"
+
+#include <string>
+
+#include "app/main_context.h"
+#include "diagnostics/file_logger.h"
+#include "handler/audio_data_relay.h"
+#include "util/rtc_time.h"
+
+namespace client {
+namespace {
+
+constexpr char kLoadingUrl[] = "http://tests/loading";
+constexpr char kRenderCrashUrl[] = "http://tests/render_crash";
+constexpr int kAudioSampleRate = 48000;
+constexpr int kAudioFramesPerBuffer = 1024;
+
+}  // namespace
+
+bool ClientHandler::GetAudioParameters(CefRefPtr<CefBrowser> browser,
+                                       CefAudioParameters& params) {
+  TAVRI_LOG("channel_layout:%d, sample_rate:%d, frames_per_buffer:%d",
+            params.channel_layout, params.sample_rate,
+            params.frames_per_buffer);
+  params.channel_layout = CEF_CHANNEL_LAYOUT_STEREO;
+  params.sample_rate = kAudioSampleRate;
+  params.frames_per_buffer = kAudioFramesPerBuffer;
+  return true;
+}
+
+void ClientHandler::OnAudioStreamStarted(CefRefPtr<CefBrowser> browser,
+                                         const CefAudioParameters& params,
+                                         int channels) {
+  TAVRI_LOG(
+      "channel_layout:%d, sample_rate:%d, frames_per_buffer:%d, channels:%d",
+      params.channel_layout, params.sample_rate, params.frames_per_buffer,
+      channels);
+}
+
+void ClientHandler::OnAudioStreamPacket(CefRefPtr<CefBrowser> browser,
+                                        const float** data,
+                                        int frames,
+                                        int64_t pts) {
+  MainContext* context = MainContext::Get();
+  if (!context || !context->CaptureAudio())
+    return;
+  AudioDataRelay::SendToMainFrame(browser,
+                                  AudioDataRelay::BuildMessage(data, frames));
+}
+
+void ClientHandler::OnAudioStreamStopped(CefRefPtr<CefBrowser> browser) {
+  TAVRI_LOG_ENTRY();
+}
+
+void ClientHandler::OnAudioStreamError(CefRefPtr<CefBrowser> browser,
+                                       const CefString& message) {
+  TAVRI_LOG_ENTRY();
+}
+
+void ClientHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
+                                              cef_termination_status_t status,
+                                              int error_code,
+                                              const CefString& error_string) {
+  TAVRI_LOG_ENTRY();
+  const auto now = static_cast<uint32_t>(rtc::Time());
+  switch (render_crash_policy_.OnTermination(now)) {
+    case RenderCrashPolicy::Decision::kIgnore:
+      return;
+    case RenderCrashPolicy::Decision::kShowCrashPage:
+      TAVRI_LOG("In 10 seconds crash 5 more times, ignore it");
+      if (CefRefPtr<CefFrame> frame = browser->GetMainFrame())
+        frame->LoadURL(kRenderCrashUrl);
+      return;
+    case RenderCrashPolicy::Decision::kRestorePage:
+      break;
+  }
+  BaseClientHandler::OnRenderProcessTerminated(browser, status, error_code,
+                                               error_string);
+  TAVRI_LOG("Render process terminated with status:%s, (%s)",
+            RenderCrashPolicy::StatusName(status),
+            error_string.ToString().c_str());
+  CefRefPtr<CefFrame> frame = browser->GetMainFrame();
+  const std::string url = frame ? frame->GetURL().ToString() : std::string();
+  if (url.empty())
+    return;
+  // A renderer that dies under the loading page keeps the page remembered
+  // before: remembering the loading page would make the window reload it
+  // for ever.
+  MainContext* context = MainContext::Get();
+  if (context && url != kLoadingUrl)
+    context->SetLoadingUrl(url);
+  frame->LoadURL(kLoadingUrl);
+}
+
+}  // namespace client
