@@ -115,9 +115,11 @@ TEST_F(WindowCloseTest, ClosingDuringAClassTellsThePageAndStaysOpen) {
     EXPECT_TRUE(browser->IsValid());
     EXPECT_FALSE(window_->IsClosed());
   }
-  EXPECT_EQ(MainContextEnv::CountInLog("callback to fe, Shutdown and "
-                                       "LeaveClass"),
-            3);
+  // The log is written behind the page's pushes.
+  EXPECT_TRUE(RunUntil([] {
+    return MainContextEnv::CountInLog(
+               "callback to fe, Shutdown and LeaveClass") == 3;
+  })) << MainContextEnv::CountInLog("callback to fe, Shutdown and LeaveClass");
   EXPECT_TRUE(MainContextEnv::WaitForLog("frame count:1"));
   EXPECT_TRUE(
       MainContextEnv::WaitForLog("main frame name:, id:" + frame.ToString()));
