@@ -12,14 +12,7 @@
 #include "windows/root_window_manager.h"
 
 namespace client {
-namespace {
-
-RootWindowManager* Manager() {
-  MainContext* context = MainContext::Get();
-  return context ? context->GetRootWindowManager() : nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ClientAppDelegate::ClientAppDelegate(bool with_osr) : with_osr_(with_osr) {}
 
@@ -41,7 +34,7 @@ void ClientAppDelegate::CreateApplication() {
     application->AddQuitMenuItem(ClientApplication::kQuitLabel,
                                  ClientApplication::kQuitAccelerator);
   }
-  RootWindowManager* manager = Manager();
+  RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny();
   if (!manager)
     return;
   auto config = std::make_unique<RootWindowConfig>();
@@ -52,13 +45,13 @@ void ClientAppDelegate::CreateApplication() {
 }
 
 void ClientAppDelegate::TryToTerminateApplication() {
-  RootWindowManager* manager = Manager();
+  RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny();
   if (manager)
     manager->CloseAllWindows(false);
 }
 
 CefRefPtr<RootWindow> ClientAppDelegate::GetActiveRootWindow() {
-  RootWindowManager* manager = Manager();
+  RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny();
   return manager ? manager->GetActiveRootWindow() : nullptr;
 }
 

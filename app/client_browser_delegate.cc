@@ -53,10 +53,7 @@ bool ClientBrowserDelegate::OnAlreadyRunningAppRelaunch(
                    << " command-line switch is ignored on app relaunch.";
     }
   }
-  MainContext* context = MainContext::Get();
-  RootWindowManager* manager =
-      context ? context->GetRootWindowManager() : nullptr;
-  if (manager) {
+  if (RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny()) {
     auto config = std::make_unique<RootWindowConfig>(command_line->Copy());
     manager->CreateRootWindow(std::move(config));
   }

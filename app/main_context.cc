@@ -15,6 +15,12 @@ MainContext* MainContext::Get() {
   return g_main_context.load(std::memory_order_acquire);
 }
 
+// static
+RootWindowManager* MainContext::GetRootWindowManagerIfAny() {
+  MainContext* context = Get();
+  return context ? context->GetRootWindowManager() : nullptr;
+}
+
 MainContext::MainContext() {
   g_main_context.store(this, std::memory_order_release);
 }

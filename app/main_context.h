@@ -34,6 +34,8 @@ class MainContext {
 
   // The registered context, or null outside its life.
   static MainContext* Get();
+  // The registered context's root window manager; null outside its life.
+  static RootWindowManager* GetRootWindowManagerIfAny();
 
   virtual CefRefPtr<CefCommandLine> GetCommandLine() = 0;
   // The working directory + "console.log".

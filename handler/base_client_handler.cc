@@ -12,11 +12,6 @@ namespace {
 constexpr char kTaskThreadName[] = "BrowserTaskThread";
 constexpr char kNoActivateSwitch[] = "no-activate";
 
-RootWindowManager* GetRootWindowManager() {
-  MainContext* context = MainContext::Get();
-  return context ? context->GetRootWindowManager() : nullptr;
-}
-
 }  // namespace
 
 BaseClientHandler::BaseClientHandler()
@@ -64,7 +59,7 @@ void BaseClientHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
     CreateRouterAndTaskThread(browser);
   if (!track_as_other_browser_)
     return;
-  if (RootWindowManager* manager = GetRootWindowManager()) {
+  if (RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny()) {
     manager->OtherBrowserCreated(browser->GetIdentifier(),
                                  browser->GetHost()->GetOpenerIdentifier());
   }
@@ -78,7 +73,7 @@ void BaseClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
     ReleaseRouterAndTaskThread();
   if (!track_as_other_browser_)
     return;
-  if (RootWindowManager* manager = GetRootWindowManager()) {
+  if (RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny()) {
     manager->OtherBrowserClosed(browser->GetIdentifier(),
                                 browser->GetHost()->GetOpenerIdentifier());
   }

@@ -104,12 +104,6 @@ ClientHandler::~ClientHandler() {
   SignalQuit();
 }
 
-// static
-RootWindowManager* ClientHandler::GetRootWindowManager() {
-  MainContext* context = MainContext::Get();
-  return context ? context->GetRootWindowManager() : nullptr;
-}
-
 void ClientHandler::DetachDelegate() {
   if (!OnMainThread()) {
     PostToMainThread(base::BindOnce(&ClientHandler::DetachDelegate, this));
@@ -267,7 +261,7 @@ void ClientHandler::OnBeforeDevToolsPopup(
     CefBrowserSettings& settings,
     CefRefPtr<CefDictionaryValue>& extra_info,
     bool* use_default_window) {
-  RootWindowManager* manager = GetRootWindowManager();
+  RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny();
   CefRefPtr<RootWindow> window =
       manager ? manager->CreateRootWindowAsPopup(
                     use_views_, use_alloy_style_, false, is_osr_,
@@ -340,7 +334,7 @@ bool ClientHandler::OnBeforePopup(
     tavri_util::OpenUrlWithSystemExplorer(target_url);
     return true;
   }
-  if (RootWindowManager* manager = GetRootWindowManager()) {
+  if (RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny()) {
     manager->CreateRootWindowAsPopup(
         use_views_, use_alloy_style_, with_controls_, is_osr_,
         browser->GetIdentifier(), popup_id, false, popupFeatures, windowInfo,
@@ -351,7 +345,7 @@ bool ClientHandler::OnBeforePopup(
 
 void ClientHandler::OnBeforePopupAborted(CefRefPtr<CefBrowser> browser,
                                          int popup_id) {
-  if (RootWindowManager* manager = GetRootWindowManager())
+  if (RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny())
     manager->AbortOrClosePopup(browser->GetIdentifier(), popup_id);
 }
 
@@ -445,7 +439,7 @@ bool ClientHandler::OnOpenURLFromTab(
       target_disposition != CEF_WOD_NEW_BACKGROUND_TAB) {
     return false;
   }
-  RootWindowManager* manager = GetRootWindowManager();
+  RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny();
   if (!manager)
     return false;
   auto config = std::make_unique<RootWindowConfig>();

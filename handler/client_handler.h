@@ -27,8 +27,6 @@
 
 namespace client {
 
-class RootWindowManager;
-
 class ClientHandler : public BaseClientHandler,
                       public CefAudioHandler,
                       public CefCommandHandler,
@@ -308,9 +306,6 @@ class ClientHandler : public BaseClientHandler,
   ~ClientHandler() override;
 
  private:
-  // The main context's window manager; null without a main context.
-  static RootWindowManager* GetRootWindowManager();
-
   bool use_views_;
   bool use_alloy_style_;
   const bool is_osr_;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/main_context.h"
 #include "handler/auth_credentials.h"
 #include "handler/certificate_information.h"
 #include "handler/load_error_page.h"
@@ -21,7 +22,7 @@ void ClientHandler::ShowSSLInformation(CefRefPtr<CefBrowser> browser) {
   CefRefPtr<CefSSLStatus> status = entry->GetSSLStatus();
   if (!status)
     return;
-  RootWindowManager* manager = GetRootWindowManager();
+  RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny();
   if (!manager)
     return;
   auto config = std::make_unique<RootWindowConfig>();

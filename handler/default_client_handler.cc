@@ -12,11 +12,6 @@ bool GlobalUseAlloyStyle() {
   return context && context->UseAlloyStyleGlobal();
 }
 
-RootWindowManager* GetRootWindowManager() {
-  MainContext* context = MainContext::Get();
-  return context ? context->GetRootWindowManager() : nullptr;
-}
-
 }  // namespace
 
 DefaultClientHandler::DefaultClientHandler(std::optional<bool> use_alloy_style)
@@ -50,7 +45,7 @@ bool DefaultClientHandler::OnBeforePopup(
     client = nullptr;
     return false;
   }
-  RootWindowManager* manager = GetRootWindowManager();
+  RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny();
   if (!manager)
     return false;
   RootWindowConfig config;
@@ -63,7 +58,7 @@ bool DefaultClientHandler::OnBeforePopup(
 
 void DefaultClientHandler::OnBeforePopupAborted(CefRefPtr<CefBrowser> browser,
                                                 int popup_id) {
-  if (RootWindowManager* manager = GetRootWindowManager())
+  if (RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny())
     manager->AbortOrClosePopup(browser->GetIdentifier(), popup_id);
 }
 

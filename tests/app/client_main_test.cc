@@ -23,6 +23,7 @@
 #include "include/cef_testing.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/child_process.h"
+#include "tests/support/client_harness.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/private_session_bus.h"
 #include "tests/support/silent_session_bus.h"
@@ -39,16 +40,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using test_support::ClientHarness;
 
 constexpr int kPollMs = 20;
 constexpr auto kScriptTimeout = std::chrono::seconds(120);
-
-// Closes every window without asking; the run ends with the last one.
-void CloseAll() {
-  client::MainContext* context = client::MainContext::Get();
-  if (context && context->GetRootWindowManager())
-    context->GetRootWindowManager()->CloseAllWindows(true);
-}
 
 // Steps that run on the UI loop in order; each waits until its condition
 // holds. When the time is up the windows are closed and the script fails.
@@ -86,7 +81,7 @@ class UiScript {
       return;
     if (Clock::now() > deadline_) {
       timed_out_ = true;
-      CloseAll();
+      ClientHarness::CloseAllWindows();
       return;
     }
     CefPostDelayedTask(TID_UI,
@@ -99,18 +94,6 @@ class UiScript {
   bool timed_out_ = false;
   Clock::time_point deadline_;
 };
-
-CefRefPtr<client::RootWindow> ActiveWindow() {
-  client::MainContext* context = client::MainContext::Get();
-  if (!context || !context->GetRootWindowManager())
-    return nullptr;
-  return context->GetRootWindowManager()->GetActiveRootWindow();
-}
-
-CefRefPtr<CefBrowser> MainBrowser() {
-  CefRefPtr<client::RootWindow> window = ActiveWindow();
-  return window ? window->GetBrowser() : nullptr;
-}
 
 // The last answer of a script in the main window's page, refreshed on
 // request while no evaluation is on its way.
@@ -137,7 +120,7 @@ class PageProbe {
 
  private:
   void Refresh() {
-    CefRefPtr<CefBrowser> browser = MainBrowser();
+    CefRefPtr<CefBrowser> browser = ClientHarness::MainBrowser();
     if (pending_ || !browser)
       return;
     pending_ = true;
@@ -200,7 +183,7 @@ class ClientMainTest : public testing::Test {
   void ThenWhenLoaded(std::function<void()> check) {
     script_.Then(
         [] {
-          CefRefPtr<CefBrowser> browser = MainBrowser();
+          CefRefPtr<CefBrowser> browser = ClientHarness::MainBrowser();
           return browser && !browser->IsLoading();
         },
         std::move(check));
@@ -219,7 +202,7 @@ TEST_F(ClientMainTest, TheMainContextSeesTheStyleSwitches) {
     client::MainContext* context = client::MainContext::Get();
     command_line = context->GetCommandlineStr();
     main_url = context->GetMainURL();
-    CloseAll();
+    ClientHarness::CloseAllWindows();
   });
   const int result = Run({"--url=" + server_.url("/start.html"),
                           "--settings-file=" + WriteSettings(server_.host())});
@@ -241,7 +224,8 @@ TEST_F(ClientMainTest, TheMainContextSeesTheStyleSwitches) {
 TEST_F(ClientMainTest, PagesGetTheClientsUserAgent) {
   PageProbe agent("navigator.userAgent");
   ThenWhenLoaded([] {});
-  script_.Then([&] { return agent.Answered(); }, [] { CloseAll(); });
+  script_.Then([&] { return agent.Answered(); },
+               [] { ClientHarness::CloseAllWindows(); });
   EXPECT_EQ(Run({"--url=" + server_.url("/start.html"),
                  "--settings-file=" + WriteSettings(server_.host())}),
             0);
@@ -266,7 +250,7 @@ TEST_F(ClientMainTest, AnAdministratorKeepsTheControls) {
   std::string command_line;
   ThenWhenLoaded([&] {
     command_line = client::MainContext::Get()->GetCommandlineStr();
-    CloseAll();
+    ClientHarness::CloseAllWindows();
   });
   EXPECT_EQ(Run({"--IsAdmin", "--url=" + server_.url("/start.html"),
                  "--settings-file=" + WriteSettings(server_.host())}),
@@ -284,7 +268,7 @@ TEST_F(ClientMainTest, AnUnreachableServiceStartsOnTheErrorPage) {
   ThenWhenLoaded([&] {
     main_url = client::MainContext::Get()->GetMainURL();
     log = ReadRunLog();
-    CloseAll();
+    ClientHarness::CloseAllWindows();
   });
   EXPECT_EQ(Run({"--settings-file=" + WriteSettings("127.0.0.1:9")}), 0);
   ASSERT_TRUE(script_.finished());
@@ -297,7 +281,7 @@ TEST_F(ClientMainTest, AReachableServiceIsLoggedAsSuch) {
   std::string log;
   ThenWhenLoaded([&] {
     log = ReadRunLog();
-    CloseAll();
+    ClientHarness::CloseAllWindows();
   });
   EXPECT_EQ(Run({"--url=" + server_.url("/start.html"),
                  "--settings-file=" + WriteSettings(server_.host())}),
@@ -313,7 +297,8 @@ TEST_F(ClientMainTest, StartsAloneWhenTheBusDoesNotAnswer) {
 
   PageProbe title("document.title");
   ThenWhenLoaded([] {});
-  script_.Then([&] { return title.Is("\"start\""); }, [] { CloseAll(); });
+  script_.Then([&] { return title.Is("\"start\""); },
+               [] { ClientHarness::CloseAllWindows(); });
   EXPECT_EQ(Run({"--url=" + server_.url("/start.html"),
                  "--settings-file=" + WriteSettings(server_.host())}),
             0);
@@ -336,7 +321,7 @@ TEST_F(ClientMainTest, QuitFromTheApplicationMenuClosesTheWindows) {
   script_.Then([&] { return Clock::now() - asked > std::chrono::seconds(60); },
                [&] {
                  gave_up = true;
-                 CloseAll();
+                 ClientHarness::CloseAllWindows();
                });
   EXPECT_EQ(Run({"--url=" + server_.url("/start.html"),
                  "--settings-file=" + WriteSettings(server_.host())}),
@@ -358,7 +343,7 @@ TEST_F(ClientMainTest, AClearedCacheIsEmptiedAtTheNextStart) {
   ThenWhenLoaded([&] {
     stale_during_run =
         CefDirectoryExists(cache) && !test_support::ReadFile(stale).empty();
-    CloseAll();
+    ClientHarness::CloseAllWindows();
   });
   EXPECT_EQ(Run({"--url=" + server_.url("/start.html"),
                  "--settings-file=" + WriteSettings(server_.host())}),
@@ -389,7 +374,7 @@ TEST_F(ClientMainTest, ALaterStartOpensItsLinkInTheRunningClient) {
   const std::string link = "solvenda://open?urlpath=" + encoded;
 
   // A start without a link brings the hidden window back.
-  ThenWhenLoaded([&] { ActiveWindow()->Hide(); });
+  ThenWhenLoaded([&] { ClientHarness::ActiveRootWindow()->Hide(); });
   script_.Then([&] { return visibility.Is("\"hidden\""); },
                [&] { EXPECT_TRUE(second.Start({SOLVENDA_CLIENT_PATH})); });
   script_.Then(
@@ -400,7 +385,7 @@ TEST_F(ClientMainTest, ALaterStartOpensItsLinkInTheRunningClient) {
   // A start with a link loads its target into the same window.
   script_.Then(
       [&] { return !third.Running() && location.Is("\"" + target + "\""); },
-      [] { CloseAll(); });
+      [] { ClientHarness::CloseAllWindows(); });
 
   EXPECT_EQ(Run({"--url=" + server_.url("/start.html"),
                  "--settings-file=" + WriteSettings(server_.host())}),

@@ -114,7 +114,8 @@ TEST_F(ClientCloseTest, TheBuiltClientEndsWithItsLastWindow) {
       << status << ": " << test_support::ReadFile(output);
   EXPECT_NE(ClientHarness::ReadLogs().find("TryCloseBrowser"),
             std::string::npos)
-      << "the window did not close through its close flow";
+      << "the window did not close through its close flow; the log:\n"
+      << ClientHarness::ReadLogs();
 }
 
 }  // namespace
