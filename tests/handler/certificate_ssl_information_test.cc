@@ -6,14 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "app/main_context_impl.h"
-#include "app/main_message_loop_std.h"
 #include "handler/client_handler_std.h"
-#include "include/cef_app.h"
-#include "include/cef_command_line.h"
 #include "include/cef_parser.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/feature_test_client.h"
+#include "tests/support/main_context_env.h"
 #include "tests/support/recording_handler_delegate.h"
 #include "tests/support/self_signed_certificate.h"
 #include "tests/support/temp_home.h"
@@ -59,20 +56,10 @@ CefRefPtr<CefBrowser> CreateHiddenBrowser(const std::string& url,
 class SSLInformationTest : public testing::Test {
  protected:
   void SetUp() override {
-    context_ = std::make_unique<MainContextImpl>(
-        CefCommandLine::CreateCommandLine(), false, true);
-    static char program[] = "handler_tests";
-    static char* argv[] = {program, nullptr};
-    CefMainArgs args;
-    args.argc = 1;
-    args.argv = argv;
-    CefSettings settings;
-    settings.cache_path = cache_.path() + "/Cache2";
-    settings.root_cache_path = cache_.path();
-    if (!context_->Initialize(args, settings, nullptr, nullptr, nullptr))
+    env_ = std::make_unique<test_support::MainContextEnv>();
+    if (!env_->initialized())
       GTEST_SKIP() << "no display";
-    initialized_ = true;
-    manager_ = context_->GetRootWindowManager();
+    manager_ = env_->manager();
     ASSERT_TRUE(manager_);
     certificate_ = test_support::MakeSelfSignedCertificate({});
     ASSERT_FALSE(certificate_.certificate_pem.empty());
@@ -88,12 +75,8 @@ class SSLInformationTest : public testing::Test {
     }
     if (handler_)
       handler_->DetachDelegate();
-    if (manager_) {
-      manager_->CloseAllWindows(true);
-      EXPECT_TRUE(RunUntil([&] { return manager_->root_window_count() == 0; }));
-    }
-    if (initialized_)
-      context_->Shutdown();
+    // The environment closes the windows left and stops the browser layer.
+    env_.reset();
   }
 
   // The user trusts the certificate once, in another browser, as the
@@ -120,10 +103,7 @@ class SSLInformationTest : public testing::Test {
            });
   }
 
-  MainMessageLoopStd main_loop_;
-  test_support::TempDir cache_;
-  std::unique_ptr<MainContextImpl> context_;
-  bool initialized_ = false;
+  std::unique_ptr<test_support::MainContextEnv> env_;
   RootWindowManager* manager_ = nullptr;
   test_support::SelfSignedCertificate certificate_;
   std::unique_ptr<test_support::TlsTestServer> server_;
