@@ -159,8 +159,10 @@ TEST_F(BrowserDisplayEventsTest, OnBeforeBrowseSeesAndMayCancelNavigations) {
   CefRefPtr<CefBrowser> browser =
       test_support::CreateTestBrowser(server_.url("/start.html"), client);
   ASSERT_TRUE(browser);
-  ASSERT_TRUE(test_support::RunUntil(
-      [&] { return client->load_end_statuses.size() == 1; }));
+  // The title may be told after the load's end.
+  ASSERT_TRUE(test_support::RunUntil([&] {
+    return client->load_end_statuses.size() == 1 && !client->titles.empty();
+  }));
   ASSERT_FALSE(client->before_browse_urls.empty());
   EXPECT_EQ(client->before_browse_urls.front(), server_.url("/start.html"));
 
