@@ -19,7 +19,7 @@
 
 #include <functional>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 #include "web_extension/renderer_message_table.h"
 
 namespace web_extension {

@@ -1,7 +1,7 @@
 #include "web_extension/browser_channel.h"
 
-#include "glib/g_unique_ptr.h"
-#include "ipc/ipc_messages.h"
+#include "src/glib/g_unique_ptr.h"
+#include "src/ipc/ipc_messages.h"
 
 namespace web_extension {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <webkit2/webkit-web-extension.h>
 
-#include "glib/g_signal_connection.h"
+#include "src/glib/g_signal_connection.h"
 #include "web_extension/core/extension_config.h"
 #include "web_extension/core/request_rewriter.h"
 #include "web_extension/frame_name_reader.h"

@@ -1,6 +1,6 @@
 #include "web_extension/frame_name_reader.h"
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "web_extension/script_util.h"
 
 namespace web_extension {

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 
 namespace web_extension {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "ipc/ipc_messages.h"
-#include "ipc/network_url.h"
+#include "src/ipc/ipc_messages.h"
+#include "src/ipc/network_url.h"
 #include "web_extension/core/request_rewriter.h"
 #include "web_extension/frame_name_reader.h"
 #include "web_extension/script_util.h"

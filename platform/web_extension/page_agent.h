@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "glib/g_signal_connection.h"
+#include "src/glib/g_signal_connection.h"
 #include "web_extension/audio_data_dispatcher.h"
 #include "web_extension/browser_channel.h"
 #include "web_extension/frame_registry.h"

@@ -4,9 +4,9 @@
 #include <optional>
 #include <utility>
 
-#include "glib/g_ref_ptr.h"
-#include "glib/g_unique_ptr.h"
-#include "ipc/router_messages.h"
+#include "src/glib/g_ref_ptr.h"
+#include "src/glib/g_unique_ptr.h"
+#include "src/ipc/router_messages.h"
 #include "web_extension/core/message_codec.h"
 #include "web_extension/script_util.h"
 

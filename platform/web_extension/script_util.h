@@ -6,7 +6,7 @@
 
 #include <jsc/jsc.h>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 
 namespace web_extension {
 

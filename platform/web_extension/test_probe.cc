@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "glib/g_ref_ptr.h"
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_ref_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "web_extension/core/message_codec.h"
 #include "web_extension/script_util.h"
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "glib/g_error_holder.h"
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_error_holder.h"
+#include "src/glib/g_ref_ptr.h"
 #include "include/cef_time.h"
 #include "src/browser/cert_status_mapping.h"
 #include "src/browser/link_click_disposition.h"

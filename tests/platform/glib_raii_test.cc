@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "glib/g_error_holder.h"
-#include "glib/g_ref_ptr.h"
-#include "glib/g_signal_connection.h"
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_error_holder.h"
+#include "src/glib/g_ref_ptr.h"
+#include "src/glib/g_signal_connection.h"
+#include "src/glib/g_unique_ptr.h"
 #include "tests/support/temp_home.h"
 
 namespace {

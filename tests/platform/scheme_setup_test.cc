@@ -1,9 +1,9 @@
 // The internal scheme's URL mapping and the scheme handler registry.
-#include "scheme/scheme_setup.h"
+#include "src/scheme/scheme_setup.h"
 
 #include "gtest/gtest.h"
 #include "include/cef_scheme.h"
-#include "scheme/scheme_handler_registry.h"
+#include "src/scheme/scheme_handler_registry.h"
 
 namespace {
 

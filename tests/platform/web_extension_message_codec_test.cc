@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "glib/g_ref_ptr.h"
-#include "glib/g_unique_ptr.h"
-#include "ipc/value_variant.h"
+#include "src/glib/g_ref_ptr.h"
+#include "src/glib/g_unique_ptr.h"
+#include "src/ipc/value_variant.h"
 #include "web_extension/core/message_codec.h"
 
 namespace web_extension {

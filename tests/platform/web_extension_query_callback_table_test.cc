@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 #include "web_extension/core/query_callback_table.h"
 
 namespace web_extension {

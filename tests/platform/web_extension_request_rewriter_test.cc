@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 #include "web_extension/core/extension_config.h"
 #include "web_extension/core/request_rewriter.h"
 

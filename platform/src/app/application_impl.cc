@@ -3,8 +3,8 @@
 #include <chrono>
 #include <utility>
 
-#include "glib/g_error_holder.h"
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_error_holder.h"
+#include "src/glib/g_unique_ptr.h"
 #include "src/app/session_bus_probe.h"
 
 namespace platform {

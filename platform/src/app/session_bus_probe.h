@@ -11,7 +11,7 @@
 
 #include <chrono>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 
 namespace platform {
 

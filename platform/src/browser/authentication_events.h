@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "glib/g_signal_connection.h"
+#include "src/glib/g_signal_connection.h"
 #include "include/cef_request_handler.h"
 
 namespace platform {

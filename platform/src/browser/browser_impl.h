@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "glib/g_ref_ptr.h"
-#include "glib/g_signal_connection.h"
+#include "src/glib/g_ref_ptr.h"
+#include "src/glib/g_signal_connection.h"
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "src/browser/frame_table.h"

@@ -12,9 +12,9 @@
 #include <system_error>
 #include <utility>
 
-#include "glib/g_error_holder.h"
-#include "glib/g_ref_ptr.h"
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_error_holder.h"
+#include "src/glib/g_ref_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "src/browser/browser_impl.h"
 #include "src/browser/browser_registry.h"
 

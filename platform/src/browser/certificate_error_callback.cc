@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "include/base/cef_bind.h"
 #include "include/cef_client.h"
 #include "include/cef_task.h"

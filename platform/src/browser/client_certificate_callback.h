@@ -13,7 +13,7 @@
 #include <atomic>
 #include <vector>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 #include "include/cef_request_handler.h"
 #include "src/browser/client_certificate_store.h"
 

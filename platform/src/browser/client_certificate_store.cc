@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "src/browser/web_context.h"
 #include "src/browser/x509_certificate_impl.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 #include "include/cef_x509_certificate.h"
 
 namespace platform {

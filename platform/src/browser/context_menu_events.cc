@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "include/cef_client.h"
 #include "src/browser/browser_impl.h"
 #include "src/browser/context_menu_ids.h"

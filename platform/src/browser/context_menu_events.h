@@ -19,8 +19,8 @@
 #include <memory>
 #include <vector>
 
-#include "glib/g_ref_ptr.h"
-#include "glib/g_signal_connection.h"
+#include "src/glib/g_ref_ptr.h"
+#include "src/glib/g_signal_connection.h"
 #include "include/cef_context_menu_handler.h"
 #include "src/browser/menu_model_impl.h"
 

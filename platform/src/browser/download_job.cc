@@ -5,7 +5,7 @@
 #include <atomic>
 #include <utility>
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "include/cef_time.h"
 #include "src/browser/before_download_callback_impl.h"
 #include "src/browser/browser_impl.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "glib/g_ref_ptr.h"
-#include "glib/g_signal_connection.h"
+#include "src/glib/g_ref_ptr.h"
+#include "src/glib/g_signal_connection.h"
 #include "include/cef_browser.h"
 #include "include/cef_download_handler.h"
 #include "src/browser/download_item_impl.h"

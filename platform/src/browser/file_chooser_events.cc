@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "glib/g_error_holder.h"
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_error_holder.h"
+#include "src/glib/g_unique_ptr.h"
 #include "include/cef_client.h"
 #include "src/browser/browser_impl.h"
 #include "src/dialogs/file_chooser_dialog.h"

@@ -21,7 +21,7 @@
 
 #include <vector>
 
-#include "glib/g_signal_connection.h"
+#include "src/glib/g_signal_connection.h"
 #include "include/cef_focus_handler.h"
 
 namespace platform {

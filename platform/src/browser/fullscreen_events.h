@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "glib/g_signal_connection.h"
+#include "src/glib/g_signal_connection.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "glib/g_signal_connection.h"
+#include "src/glib/g_signal_connection.h"
 
 namespace platform {
 

@@ -13,7 +13,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 #include "include/cef_permission_handler.h"
 
 namespace platform {

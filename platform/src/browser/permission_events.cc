@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "include/cef_client.h"
 #include "src/browser/browser_impl.h"
 #include "src/browser/media_access_callback_impl.h"

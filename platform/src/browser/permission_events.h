@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "glib/g_signal_connection.h"
+#include "src/glib/g_signal_connection.h"
 
 namespace platform {
 

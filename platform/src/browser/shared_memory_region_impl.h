@@ -7,7 +7,7 @@
 
 #include <glib.h>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 #include "include/cef_process_message.h"
 
 class SharedMemoryRegionImpl : public CefSharedMemoryRegion {

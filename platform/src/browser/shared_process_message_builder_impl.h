@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "include/cef_process_message.h"
 
 class SharedProcessMessageBuilderImpl : public CefSharedProcessMessageBuilder {

@@ -13,7 +13,7 @@
 #include <atomic>
 #include <string>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 #include "include/cef_urlrequest.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "include/cef_command_line.h"
 #include "include/cef_path_util.h"
 #include "src/ipc/ipc_messages.h"

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "glib/g_ref_ptr.h"
-#include "glib/g_signal_connection.h"
+#include "src/glib/g_ref_ptr.h"
+#include "src/glib/g_signal_connection.h"
 #include "include/cef_app.h"
 
 namespace platform {

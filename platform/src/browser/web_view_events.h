@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "glib/g_signal_connection.h"
+#include "src/glib/g_signal_connection.h"
 #include "include/cef_request.h"
 
 namespace platform {

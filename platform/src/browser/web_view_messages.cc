@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "include/cef_client.h"
 #include "src/browser/browser_features.h"
 #include "src/browser/browser_impl.h"

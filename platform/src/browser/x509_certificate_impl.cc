@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "src/browser/x509_cert_principal_impl.h"
 
 namespace platform {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "src/dialogs/accept_filter_set.h"
 #include "src/dialogs/file_chooser_test_answer.h"
 

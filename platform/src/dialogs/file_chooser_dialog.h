@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "glib/g_ref_ptr.h"
-#include "glib/g_signal_connection.h"
+#include "src/glib/g_ref_ptr.h"
+#include "src/glib/g_signal_connection.h"
 #include "include/cef_file_dialog_runner.h"
 
 namespace platform {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 
 namespace platform {
 namespace {

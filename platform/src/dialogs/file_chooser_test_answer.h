@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "include/cef_testing.h"
 
 namespace platform {

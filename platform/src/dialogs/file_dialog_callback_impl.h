@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 #include "include/cef_dialog_handler.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "files/zip_writer.h"
+#include "src/files/zip_writer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "files/file_enumerator_impl.h"
+#include "src/files/file_enumerator_impl.h"
 
 #include <fcntl.h>
 #include <fnmatch.h>

@@ -1,4 +1,4 @@
-#include "files/file_stream_reader.h"
+#include "src/files/file_stream_reader.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "files/file_stream_writer.h"
+#include "src/files/file_stream_writer.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 #ifndef PLATFORM_SRC_FILES_FILE_STREAM_WRITER_H_
 #define PLATFORM_SRC_FILES_FILE_STREAM_WRITER_H_
 
-#include "files/stdio_file_closer.h"
+#include "src/files/stdio_file_closer.h"
 #include "include/cef_stream.h"
 
 class FileStreamWriter : public CefStreamWriter {

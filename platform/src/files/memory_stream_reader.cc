@@ -1,4 +1,4 @@
-#include "files/memory_stream_reader.h"
+#include "src/files/memory_stream_reader.h"
 
 #include <cstdio>
 #include <cstring>

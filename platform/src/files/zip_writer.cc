@@ -1,4 +1,4 @@
-#include "files/zip_writer.h"
+#include "src/files/zip_writer.h"
 
 #include <dirent.h>
 #include <fcntl.h>

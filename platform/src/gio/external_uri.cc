@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "glib/g_error_holder.h"
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_error_holder.h"
+#include "src/glib/g_unique_ptr.h"
 
 bool CefLaunchExternalURI(const CefString& uri) {
   const std::string text = uri.ToString();

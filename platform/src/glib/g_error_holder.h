@@ -12,7 +12,7 @@
 
 #include <utility>
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 
 class GErrorHolder {
  public:

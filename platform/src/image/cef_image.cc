@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "image/png_codec.h"
+#include "src/image/png_codec.h"
 
 namespace {
 

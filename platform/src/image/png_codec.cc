@@ -1,4 +1,4 @@
-#include "image/png_codec.h"
+#include "src/image/png_codec.h"
 
 #include <png.h>
 

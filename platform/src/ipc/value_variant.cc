@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 
 namespace ipc {
 namespace {

@@ -13,7 +13,7 @@
 
 #include <glib.h>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 #include "include/cef_values.h"
 
 namespace ipc {

@@ -1,7 +1,7 @@
 // The public registration functions of cef_scheme.h.
 #include "include/cef_scheme.h"
 
-#include "scheme/scheme_handler_registry.h"
+#include "src/scheme/scheme_handler_registry.h"
 
 bool CefRegisterSchemeHandlerFactory(
     const CefString& scheme_name,

@@ -1,4 +1,4 @@
-#include "scheme/response_socket.h"
+#include "src/scheme/response_socket.h"
 
 #include <errno.h>
 #include <gio/gunixinputstream.h>

@@ -14,8 +14,8 @@
 
 #include <cstddef>
 
-#include "glib/g_ref_ptr.h"
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_ref_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "scheme/scheme_continue_callback.h"
+#include "src/scheme/scheme_continue_callback.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "scheme/scheme_handler_registry.h"
+#include "src/scheme/scheme_handler_registry.h"
 
 #include <glib.h>
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "scheme/scheme_read_callback.h"
+#include "src/scheme/scheme_read_callback.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "scheme/scheme_request_data.h"
+#include "src/scheme/scheme_request_data.h"
 
 #include <libsoup/soup.h>
 
@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "scheme/scheme_setup.h"
-#include "wrapper/resource_manager_path.h"
+#include "src/scheme/scheme_setup.h"
+#include "src/wrapper/resource_manager_path.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "include/cef_request.h"
-#include "net/cef_request_impl.h"
+#include "src/net/cef_request_impl.h"
 
 namespace platform {
 

@@ -1,21 +1,21 @@
-#include "scheme/scheme_request_job.h"
+#include "src/scheme/scheme_request_job.h"
 
 #include <libsoup/soup.h>
 
 #include <algorithm>
 #include <utility>
 
-#include "browser/browser_registry.h"
+#include "src/browser/browser_registry.h"
 #include "include/base/cef_bind.h"
 #include "include/cef_client.h"
 #include "include/cef_parser.h"
 #include "include/cef_task.h"
-#include "net/cef_request_impl.h"
-#include "scheme/scheme_continue_callback.h"
-#include "scheme/scheme_handler_registry.h"
-#include "scheme/scheme_read_callback.h"
-#include "scheme/scheme_request_data.h"
-#include "scheme/scheme_setup.h"
+#include "src/net/cef_request_impl.h"
+#include "src/scheme/scheme_continue_callback.h"
+#include "src/scheme/scheme_handler_registry.h"
+#include "src/scheme/scheme_read_callback.h"
+#include "src/scheme/scheme_request_data.h"
+#include "src/scheme/scheme_setup.h"
 
 namespace platform {
 

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "glib/g_ref_ptr.h"
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_ref_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "include/cef_browser.h"
 #include "include/cef_frame.h"
 #include "include/cef_request.h"
@@ -32,7 +32,7 @@
 #include "include/cef_resource_request_handler.h"
 #include "include/cef_response.h"
 #include "include/cef_scheme.h"
-#include "scheme/response_socket.h"
+#include "src/scheme/response_socket.h"
 
 namespace platform {
 

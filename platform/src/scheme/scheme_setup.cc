@@ -1,10 +1,10 @@
-#include "scheme/scheme_setup.h"
+#include "src/scheme/scheme_setup.h"
 
 #include <array>
 #include <string_view>
 
 #include "include/cef_scheme.h"
-#include "scheme/scheme_request_job.h"
+#include "src/scheme/scheme_request_job.h"
 
 namespace platform {
 

@@ -3,12 +3,12 @@
 
 #include <utility>
 
-#include "task/closure_task.h"
-#include "task/platform_thread.h"
-#include "task/platform_threads.h"
-#include "task/ui_message_loop.h"
-#include "task/ui_task_runner.h"
-#include "task/worker_task_runner.h"
+#include "src/task/closure_task.h"
+#include "src/task/platform_thread.h"
+#include "src/task/platform_threads.h"
+#include "src/task/ui_message_loop.h"
+#include "src/task/ui_task_runner.h"
+#include "src/task/worker_task_runner.h"
 
 // static
 CefRefPtr<CefTaskRunner> CefTaskRunner::GetForCurrentThread() {

@@ -1,4 +1,4 @@
-#include "task/closure_task.h"
+#include "src/task/closure_task.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "task/pending_task_queue.h"
+#include "src/task/pending_task_queue.h"
 
 #include <algorithm>
 #include <utility>

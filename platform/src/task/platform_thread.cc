@@ -1,4 +1,4 @@
-#include "task/platform_thread.h"
+#include "src/task/platform_thread.h"
 
 #include <unistd.h>
 

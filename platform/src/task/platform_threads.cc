@@ -1,4 +1,4 @@
-#include "task/platform_threads.h"
+#include "src/task/platform_threads.h"
 
 #include <utility>
 

@@ -1,13 +1,13 @@
-#include "task/ui_message_loop.h"
+#include "src/task/ui_message_loop.h"
 
 #include <glib.h>
 
 #include <vector>
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "include/base/cef_bind.h"
-#include "task/platform_thread.h"
-#include "task/ui_task_queue.h"
+#include "src/task/platform_thread.h"
+#include "src/task/ui_task_queue.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "task/ui_task_queue.h"
+#include "src/task/ui_task_queue.h"
 
 #include <chrono>
 #include <climits>

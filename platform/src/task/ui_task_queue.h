@@ -19,9 +19,9 @@
 #include <mutex>
 #include <optional>
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "include/cef_task.h"
-#include "task/pending_task_queue.h"
+#include "src/task/pending_task_queue.h"
 
 class UiTaskQueue {
  public:

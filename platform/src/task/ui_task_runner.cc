@@ -1,9 +1,9 @@
-#include "task/ui_task_runner.h"
+#include "src/task/ui_task_runner.h"
 
 #include <utility>
 
-#include "task/platform_thread.h"
-#include "task/ui_task_queue.h"
+#include "src/task/platform_thread.h"
+#include "src/task/ui_task_queue.h"
 
 UiTaskRunner::UiTaskRunner() = default;
 UiTaskRunner::~UiTaskRunner() = default;

@@ -1,4 +1,4 @@
-#include "task/waitable_event.h"
+#include "src/task/waitable_event.h"
 
 #include <algorithm>
 #include <chrono>

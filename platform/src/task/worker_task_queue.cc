@@ -1,4 +1,4 @@
-#include "task/worker_task_queue.h"
+#include "src/task/worker_task_queue.h"
 
 #include <utility>
 #include <vector>

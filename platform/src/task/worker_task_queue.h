@@ -12,7 +12,7 @@
 
 #include "include/cef_ref_ptr.h"
 #include "include/cef_task.h"
-#include "task/pending_task_queue.h"
+#include "src/task/pending_task_queue.h"
 
 class WorkerTaskQueue {
  public:

@@ -1,8 +1,8 @@
-#include "task/worker_task_runner.h"
+#include "src/task/worker_task_runner.h"
 
 #include <utility>
 
-#include "task/platform_threads.h"
+#include "src/task/platform_threads.h"
 
 namespace {
 thread_local WorkerTaskRunner* g_current_runner = nullptr;

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "include/cef_task.h"
-#include "task/worker_task_queue.h"
+#include "src/task/worker_task_queue.h"
 
 class WorkerTaskRunner : public CefTaskRunner {
  public:

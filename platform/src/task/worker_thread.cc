@@ -1,4 +1,4 @@
-#include "task/worker_thread.h"
+#include "src/task/worker_thread.h"
 
 #include <glib.h>
 #include <pthread.h>
@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <utility>
 
-#include "task/platform_thread.h"
+#include "src/task/platform_thread.h"
 
 namespace {
 // The kernel keeps 15 characters of a thread's name.

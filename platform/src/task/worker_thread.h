@@ -22,8 +22,8 @@
 #include <thread>
 
 #include "include/cef_thread.h"
-#include "task/worker_task_queue.h"
-#include "task/worker_task_runner.h"
+#include "src/task/worker_task_queue.h"
+#include "src/task/worker_task_runner.h"
 
 class WorkerThread : public CefThread {
  public:

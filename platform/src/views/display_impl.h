@@ -7,7 +7,7 @@
 
 #include <gtk/gtk.h>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 #include "include/views/cef_display.h"
 
 namespace platform::views {

@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "glib/g_error_holder.h"
+#include "src/glib/g_error_holder.h"
 
 namespace platform::views {
 

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "glib/g_ref_ptr.h"
-#include "glib/g_signal_connection.h"
+#include "src/glib/g_ref_ptr.h"
+#include "src/glib/g_signal_connection.h"
 #include "include/views/cef_box_layout.h"
 #include "include/views/cef_view.h"
 #include "include/views/cef_view_delegate.h"

@@ -1,6 +1,6 @@
 #include "src/views/widget_style.h"
 
-#include "glib/g_error_holder.h"
+#include "src/glib/g_error_holder.h"
 
 namespace platform::views {
 

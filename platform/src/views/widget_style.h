@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 
 namespace platform::views {
 

@@ -17,8 +17,8 @@
 #include <optional>
 #include <vector>
 
-#include "glib/g_ref_ptr.h"
-#include "glib/g_signal_connection.h"
+#include "src/glib/g_ref_ptr.h"
+#include "src/glib/g_signal_connection.h"
 #include "include/cef_types_geometry.h"
 
 namespace platform::views {

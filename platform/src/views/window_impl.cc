@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "glib/g_error_holder.h"
+#include "src/glib/g_error_holder.h"
 #include "src/app/application_impl.h"
 #include "src/views/display_impl.h"
 #include "src/views/image_pixbuf.h"

@@ -1,4 +1,4 @@
-#include "wrapper/resource_content_handler.h"
+#include "src/wrapper/resource_content_handler.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "wrapper/resource_file_handler.h"
+#include "src/wrapper/resource_file_handler.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -5,10 +5,10 @@
 
 #include "include/base/cef_bind.h"
 #include "include/cef_task.h"
-#include "wrapper/resource_manager_content_provider.h"
-#include "wrapper/resource_manager_directory_provider.h"
-#include "wrapper/resource_manager_path.h"
-#include "wrapper/resource_manager_provider.h"
+#include "src/wrapper/resource_manager_content_provider.h"
+#include "src/wrapper/resource_manager_directory_provider.h"
+#include "src/wrapper/resource_manager_path.h"
+#include "src/wrapper/resource_manager_provider.h"
 
 CefResourceManager::CefResourceManager() = default;
 CefResourceManager::~CefResourceManager() = default;

@@ -1,9 +1,9 @@
-#include "wrapper/resource_manager_content_provider.h"
+#include "src/wrapper/resource_manager_content_provider.h"
 
 #include <utility>
 
-#include "wrapper/resource_content_handler.h"
-#include "wrapper/resource_manager_path.h"
+#include "src/wrapper/resource_content_handler.h"
+#include "src/wrapper/resource_manager_path.h"
 
 ResourceManagerContentProvider::ResourceManagerContentProvider(
     std::string url,

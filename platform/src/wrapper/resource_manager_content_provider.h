@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "wrapper/resource_manager_provider.h"
+#include "src/wrapper/resource_manager_provider.h"
 
 class ResourceManagerContentProvider : public CefResourceManager::Provider {
  public:

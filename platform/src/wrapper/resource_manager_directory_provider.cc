@@ -1,11 +1,11 @@
-#include "wrapper/resource_manager_directory_provider.h"
+#include "src/wrapper/resource_manager_directory_provider.h"
 
 #include <optional>
 #include <utility>
 
-#include "wrapper/resource_file_handler.h"
-#include "wrapper/resource_manager_mime_types.h"
-#include "wrapper/resource_manager_path.h"
+#include "src/wrapper/resource_file_handler.h"
+#include "src/wrapper/resource_manager_mime_types.h"
+#include "src/wrapper/resource_manager_path.h"
 
 namespace {
 

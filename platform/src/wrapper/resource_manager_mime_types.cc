@@ -1,4 +1,4 @@
-#include "wrapper/resource_manager_mime_types.h"
+#include "src/wrapper/resource_manager_mime_types.h"
 
 #include <algorithm>
 #include <array>

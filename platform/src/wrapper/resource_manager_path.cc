@@ -1,4 +1,4 @@
-#include "wrapper/resource_manager_path.h"
+#include "src/wrapper/resource_manager_path.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>

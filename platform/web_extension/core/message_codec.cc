@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "glib/g_unique_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 
 namespace web_extension {
 namespace {

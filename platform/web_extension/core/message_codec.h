@@ -24,7 +24,7 @@
 #include <optional>
 #include <string>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 
 namespace web_extension {
 

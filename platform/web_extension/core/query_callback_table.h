@@ -18,7 +18,7 @@
 #include <optional>
 #include <utility>
 
-#include "glib/g_ref_ptr.h"
+#include "src/glib/g_ref_ptr.h"
 
 namespace web_extension {
 
