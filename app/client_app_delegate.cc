@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "app/client_application.h"
-#include "app/main_context.h"
 #include "bridge/tavri_cookie_manager.h"
+#include "context/main_context.h"
 #include "diagnostics/file_logger.h"
 #include "include/cef_application.h"
 #include "windows/root_window.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/main_context.h"
 #include "bridge/tavri_cookie_manager.h"
+#include "context/main_context.h"
 #include "handler/default_client_handler.h"
 #include "include/base/cef_logging.h"
 #include "windows/root_window.h"

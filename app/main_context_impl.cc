@@ -8,8 +8,8 @@
 #include <ctime>
 #include <utility>
 
-#include "app/main_message_loop.h"
 #include "bridge/tavri_cookie_manager.h"
+#include "context/main_message_loop.h"
 #include "diagnostics/file_logger.h"
 #include "handler/client_handler.h"
 #include "include/base/cef_bind.h"

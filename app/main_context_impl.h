@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/main_context.h"
+#include "context/main_context.h"
 
 namespace client {
 

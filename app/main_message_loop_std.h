@@ -4,7 +4,7 @@
 #ifndef APP_MAIN_MESSAGE_LOOP_STD_H_
 #define APP_MAIN_MESSAGE_LOOP_STD_H_
 
-#include "app/main_message_loop.h"
+#include "context/main_message_loop.h"
 
 namespace client {
 

@@ -1,7 +1,7 @@
 #include "handler/base_client_handler.h"
 
-#include "app/main_context.h"
 #include "bridge/message_handlers.h"
+#include "context/main_context.h"
 #include "handler/resource_manager_setup.h"
 #include "include/cef_command_line.h"
 #include "windows/root_window_manager.h"

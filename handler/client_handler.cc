@@ -3,9 +3,9 @@
 #include <memory>
 #include <utility>
 
-#include "app/main_context.h"
-#include "app/main_message_loop.h"
-#include "app/quit_rendezvous.h"
+#include "context/main_context.h"
+#include "context/main_message_loop.h"
+#include "context/quit_rendezvous.h"
 #include "diagnostics/file_logger.h"
 #include "handler/load_error_page.h"
 #include "handler/trusted_origin.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/main_context.h"
+#include "context/main_context.h"
 #include "diagnostics/file_logger.h"
 #include "handler/download_folder.h"
 #include "include/cef_file_dialog_runner.h"

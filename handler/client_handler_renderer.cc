@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/main_context.h"
+#include "context/main_context.h"
 #include "diagnostics/file_logger.h"
 #include "handler/audio_data_relay.h"
 #include "util/rtc_time.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/main_context.h"
+#include "context/main_context.h"
 #include "handler/auth_credentials.h"
 #include "handler/certificate_information.h"
 #include "handler/load_error_page.h"

@@ -1,6 +1,6 @@
 #include "handler/default_client_handler.h"
 
-#include "app/main_context.h"
+#include "context/main_context.h"
 #include "windows/root_window.h"
 #include "windows/root_window_manager.h"
 

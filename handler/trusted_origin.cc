@@ -1,6 +1,6 @@
 #include "handler/trusted_origin.h"
 
-#include "app/main_context.h"
+#include "context/main_context.h"
 #include "handler/resource_manager_setup.h"
 #include "include/cef_command_line.h"
 #include "include/cef_parser.h"

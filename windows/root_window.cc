@@ -1,6 +1,6 @@
 #include "windows/root_window.h"
 
-#include "app/main_context.h"
+#include "context/main_context.h"
 #include "include/base/cef_bind.h"
 #include "include/cef_task.h"
 #include "windows/root_window_views.h"

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/main_context.h"
-#include "app/main_message_loop.h"
+#include "context/main_context.h"
+#include "context/main_message_loop.h"
 #include "diagnostics/file_logger.h"
 #include "handler/default_client_handler.h"
 #include "include/base/cef_bind.h"

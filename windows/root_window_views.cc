@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/main_context.h"
+#include "context/main_context.h"
 #include "handler/client_handler_std.h"
 #include "include/base/cef_bind.h"
 #include "include/cef_task.h"

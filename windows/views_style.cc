@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/main_context.h"
+#include "context/main_context.h"
 
 namespace client::views_style {
 namespace {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/main_context.h"
 #include "bridge/tavri_cookie_manager.h"
+#include "context/main_context.h"
 #include "diagnostics/file_logger.h"
 #include "handler/geometry_util.h"
 #include "include/base/cef_bind.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/main_context.h"
 #include "bridge/tavri_cookie_manager.h"
+#include "context/main_context.h"
 #include "diagnostics/file_logger.h"
 #include "handler/load_error_page.h"
 #include "util/eye_care.h"

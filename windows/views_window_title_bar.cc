@@ -2,8 +2,8 @@
 // the bar height reported to the page.
 #include <string>
 
-#include "app/main_context.h"
 #include "bridge/browser_callback.h"
+#include "context/main_context.h"
 #include "diagnostics/file_logger.h"
 #include "handler/resource_util.h"
 #include "include/cef_values.h"

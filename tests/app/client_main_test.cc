@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "app/cache_path.h"
-#include "app/main_context.h"
-#include "app/quit_rendezvous.h"
 #include "app/user_agent.h"
+#include "context/main_context.h"
+#include "context/quit_rendezvous.h"
 #include "diagnostics/file_logger.h"
 #include "include/base/cef_bind.h"
 #include "include/cef_file_util.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_context.h"
+#include "context/main_context.h"
 #include "include/views/cef_views_testing.h"
 #include "tests/support/alert_answerer.h"
 #include "tests/support/browser_test_env.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/main_context.h"
+#include "context/main_context.h"
 #include "include/views/cef_display.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/client_harness.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_context.h"
+#include "context/main_context.h"
 #include "include/cef_testing.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/fake_http_server.h"

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/client_main.h"
-#include "app/main_context.h"
+#include "context/main_context.h"
 #include "diagnostics/file_logger.h"
 #include "include/base/cef_bind.h"
 #include "include/cef_parser.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/main_context_impl.h"
-#include "app/main_message_loop.h"
+#include "context/main_message_loop.h"
 #include "windows/root_window.h"
 #include "windows/root_window_manager.h"
 

@@ -1,4 +1,4 @@
-#include "app/quit_rendezvous.h"
+#include "context/quit_rendezvous.h"
 
 namespace client {
 

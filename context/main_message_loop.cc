@@ -1,4 +1,4 @@
-#include "app/main_message_loop.h"
+#include "context/main_message_loop.h"
 
 #include <atomic>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/main_context.h"
+#include "context/main_context.h"
 
 #include <atomic>
 

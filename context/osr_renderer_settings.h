@@ -1,6 +1,6 @@
 // Settings of a windowless (off-screen) renderer.
-#ifndef APP_OSR_RENDERER_SETTINGS_H_
-#define APP_OSR_RENDERER_SETTINGS_H_
+#ifndef CONTEXT_OSR_RENDERER_SETTINGS_H_
+#define CONTEXT_OSR_RENDERER_SETTINGS_H_
 
 #include "include/cef_app.h"
 
@@ -19,4 +19,4 @@ struct OsrRendererSettings {
 
 }  // namespace client
 
-#endif  // APP_OSR_RENDERER_SETTINGS_H_
+#endif  // CONTEXT_OSR_RENDERER_SETTINGS_H_

@@ -6,8 +6,8 @@
 // handler (EnsureQuitEvent) and destroyed by the entry after its wait.
 // quit_flag is written atomically by handler destructors (SignalQuit), which
 // then notify quit_event; the entry reads it under quit_mutex.
-#ifndef APP_QUIT_RENDEZVOUS_H_
-#define APP_QUIT_RENDEZVOUS_H_
+#ifndef CONTEXT_QUIT_RENDEZVOUS_H_
+#define CONTEXT_QUIT_RENDEZVOUS_H_
 
 #include <atomic>
 #include <chrono>
@@ -35,4 +35,4 @@ bool WaitForQuit(std::chrono::milliseconds timeout);
 
 }  // namespace client
 
-#endif  // APP_QUIT_RENDEZVOUS_H_
+#endif  // CONTEXT_QUIT_RENDEZVOUS_H_

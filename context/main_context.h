@@ -10,12 +10,12 @@
 // ChangeTitleBarColor, SetSecurityLock's resize update) run on the main
 // thread; called elsewhere they post themselves there and return. The flags
 // and strings may be read and written from any thread.
-#ifndef APP_MAIN_CONTEXT_H_
-#define APP_MAIN_CONTEXT_H_
+#ifndef CONTEXT_MAIN_CONTEXT_H_
+#define CONTEXT_MAIN_CONTEXT_H_
 
 #include <string>
 
-#include "app/osr_renderer_settings.h"
+#include "context/osr_renderer_settings.h"
 #include "bridge/tavri_cookie_manager.h"
 #include "include/cef_app.h"
 #include "include/cef_browser.h"
@@ -109,4 +109,4 @@ class MainContext {
 
 }  // namespace client
 
-#endif  // APP_MAIN_CONTEXT_H_
+#endif  // CONTEXT_MAIN_CONTEXT_H_

@@ -8,8 +8,8 @@
 // Threading: Run() on the main thread only. Quit(), PostTask(), PostClosure()
 // and RunsTasksOnCurrentThread() from any thread; posted tasks run on the UI
 // thread in posting order. Get() from any thread.
-#ifndef APP_MAIN_MESSAGE_LOOP_H_
-#define APP_MAIN_MESSAGE_LOOP_H_
+#ifndef CONTEXT_MAIN_MESSAGE_LOOP_H_
+#define CONTEXT_MAIN_MESSAGE_LOOP_H_
 
 #include "include/base/cef_callback.h"
 #include "include/cef_task.h"
@@ -40,4 +40,4 @@ class MainMessageLoop {
 
 }  // namespace client
 
-#endif  // APP_MAIN_MESSAGE_LOOP_H_
+#endif  // CONTEXT_MAIN_MESSAGE_LOOP_H_
