@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "bridge/tavri_cookie_manager.h"
 #include "context/main_context.h"
 
 namespace client {

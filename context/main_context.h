@@ -16,7 +16,6 @@
 #include <string>
 
 #include "context/osr_renderer_settings.h"
-#include "bridge/tavri_cookie_manager.h"
 #include "include/cef_app.h"
 #include "include/cef_browser.h"
 #include "include/cef_command_line.h"
@@ -24,6 +23,10 @@
 #include "include/cef_string.h"
 
 namespace client {
+
+namespace browser::tavri {
+class TavriCookieManager;
+}  // namespace browser::tavri
 
 class RootWindowManager;
 
