@@ -5,11 +5,11 @@
 #include <string>
 
 #include "diagnostics/file_logger.h"
-#include "handler/file_util.h"
 #include "handler/trusted_origin.h"
 #include "include/cef_file_util.h"
 #include "include/cef_parser.h"
 #include "include/cef_scheme.h"
+#include "util/file_util.h"
 
 namespace client::scheme_local {
 namespace {

@@ -1,8 +1,8 @@
 #include "handler/resource_manager_setup.h"
 
-#include "handler/resource_util.h"
 #include "include/base/cef_bind.h"
 #include "include/cef_task.h"
+#include "util/resource_util.h"
 
 namespace client {
 namespace {

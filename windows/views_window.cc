@@ -8,11 +8,11 @@
 #include "bridge/tavri_cookie_manager.h"
 #include "context/main_context.h"
 #include "diagnostics/file_logger.h"
-#include "handler/geometry_util.h"
 #include "include/base/cef_bind.h"
 #include "include/base/cef_logging.h"
 #include "include/cef_task.h"
 #include "include/views/cef_display.h"
+#include "util/geometry_util.h"
 #include "windows/views_style.h"
 
 namespace client {

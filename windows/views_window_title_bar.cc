@@ -5,10 +5,10 @@
 #include "bridge/browser_callback.h"
 #include "context/main_context.h"
 #include "diagnostics/file_logger.h"
-#include "handler/resource_util.h"
 #include "include/cef_values.h"
 #include "util/app_settings.h"
 #include "util/build_config.h"
+#include "util/resource_util.h"
 #include "windows/views_window.h"
 
 namespace client {

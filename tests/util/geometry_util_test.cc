@@ -1,4 +1,4 @@
-#include "handler/geometry_util.h"
+#include "util/geometry_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Window placement helpers.
 //
 // Threading: any thread.
-#ifndef HANDLER_GEOMETRY_UTIL_H_
-#define HANDLER_GEOMETRY_UTIL_H_
+#ifndef UTIL_GEOMETRY_UTIL_H_
+#define UTIL_GEOMETRY_UTIL_H_
 
 #include "include/cef_types_geometry.h"
 
@@ -15,4 +15,4 @@ void ConstrainWindowBounds(const CefRect& display, CefRect& window);
 
 }  // namespace client
 
-#endif  // HANDLER_GEOMETRY_UTIL_H_
+#endif  // UTIL_GEOMETRY_UTIL_H_

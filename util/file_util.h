@@ -2,8 +2,8 @@
 //
 // Threading: any thread except TID_UI and TID_IO, where file reads are
 // refused.
-#ifndef HANDLER_FILE_UTIL_H_
-#define HANDLER_FILE_UTIL_H_
+#ifndef UTIL_FILE_UTIL_H_
+#define UTIL_FILE_UTIL_H_
 
 #include <cstddef>
 #include <limits>
@@ -25,4 +25,4 @@ bool ReadFileToString(const CefString& path,
 
 }  // namespace client::file_util
 
-#endif  // HANDLER_FILE_UTIL_H_
+#endif  // UTIL_FILE_UTIL_H_

@@ -1,4 +1,4 @@
-#include "handler/file_util.h"
+#include "util/file_util.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "handler/resource_util.h"
+#include "util/resource_util.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,8 +1,8 @@
 // The application's resource folder and whole-file reads from it.
 //
 // Threading: any thread; LoadBinaryResource blocks on the file system.
-#ifndef HANDLER_RESOURCE_UTIL_H_
-#define HANDLER_RESOURCE_UTIL_H_
+#ifndef UTIL_RESOURCE_UTIL_H_
+#define UTIL_RESOURCE_UTIL_H_
 
 #include <string>
 
@@ -18,4 +18,4 @@ bool LoadBinaryResource(const char* resource_name, std::string& resource_data);
 
 }  // namespace client
 
-#endif  // HANDLER_RESOURCE_UTIL_H_
+#endif  // UTIL_RESOURCE_UTIL_H_

@@ -1,4 +1,4 @@
-#include "handler/file_util.h"
+#include "util/file_util.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <thread>
 
-#include "handler/resource_util.h"
 #include "include/base/cef_bind.h"
 #include "include/cef_task.h"
 #include "tests/support/temp_home.h"
+#include "util/resource_util.h"
 
 namespace client {
 namespace {
