@@ -2,8 +2,8 @@
 // (the user's web browser for http and https).
 //
 // Threading: main (UI) thread.
-#ifndef UTIL_SYSTEM_EXPLORER_H_
-#define UTIL_SYSTEM_EXPLORER_H_
+#ifndef HANDLER_SYSTEM_EXPLORER_H_
+#define HANDLER_SYSTEM_EXPLORER_H_
 
 #include <functional>
 #include <string>
@@ -22,4 +22,4 @@ void SetUrlOpenerForTesting(UrlOpenerForTesting opener);
 
 }  // namespace tavri_util
 
-#endif  // UTIL_SYSTEM_EXPLORER_H_
+#endif  // HANDLER_SYSTEM_EXPLORER_H_

@@ -1,4 +1,4 @@
-#include "util/system_explorer.h"
+#include "handler/system_explorer.h"
 
 #include <mutex>
 #include <utility>
