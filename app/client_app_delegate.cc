@@ -7,8 +7,8 @@
 #include "bridge/tavri_cookie_manager.h"
 #include "context/main_context.h"
 #include "diagnostics/file_logger.h"
+#include "handler/root_window.h"
 #include "include/cef_application.h"
-#include "windows/root_window.h"
 #include "windows/root_window_manager.h"
 
 namespace client {

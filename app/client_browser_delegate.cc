@@ -5,8 +5,8 @@
 #include "bridge/tavri_cookie_manager.h"
 #include "context/main_context.h"
 #include "handler/default_client_handler.h"
+#include "handler/root_window.h"
 #include "include/base/cef_logging.h"
-#include "windows/root_window.h"
 #include "windows/root_window_manager.h"
 
 namespace client {

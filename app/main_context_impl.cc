@@ -12,13 +12,13 @@
 #include "context/main_message_loop.h"
 #include "diagnostics/file_logger.h"
 #include "handler/client_handler.h"
+#include "handler/root_window.h"
 #include "include/base/cef_bind.h"
 #include "include/base/cef_logging.h"
 #include "include/cef_stream.h"
 #include "include/cef_task.h"
 #include "util/app_settings.h"
 #include "util/ascii_lower.h"
-#include "windows/root_window.h"
 #include "windows/root_window_manager.h"
 
 namespace client {

@@ -8,6 +8,7 @@
 #include "context/quit_rendezvous.h"
 #include "diagnostics/file_logger.h"
 #include "handler/load_error_page.h"
+#include "handler/root_window.h"
 #include "handler/system_explorer.h"
 #include "handler/trusted_origin.h"
 #include "include/base/cef_bind.h"
@@ -17,7 +18,6 @@
 #include "util/app_settings.h"
 #include "util/secret_mask.h"
 #include "util/url_popup_rule.h"
-#include "windows/root_window.h"
 #include "windows/root_window_manager.h"
 
 namespace client {

@@ -8,8 +8,8 @@
 #include "handler/auth_credentials.h"
 #include "handler/certificate_information.h"
 #include "handler/load_error_page.h"
+#include "handler/root_window.h"
 #include "include/cef_command_line.h"
-#include "windows/root_window.h"
 #include "windows/root_window_manager.h"
 
 namespace client {

@@ -1,7 +1,7 @@
 #include "handler/default_client_handler.h"
 
 #include "context/main_context.h"
-#include "windows/root_window.h"
+#include "handler/root_window.h"
 #include "windows/root_window_manager.h"
 
 namespace client {

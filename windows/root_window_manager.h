@@ -18,12 +18,12 @@
 #include <memory>
 #include <set>
 
+#include "handler/root_window.h"
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "include/cef_popup_features.h"
 #include "include/cef_ref_ptr.h"
 #include "windows/image_cache.h"
-#include "windows/root_window.h"
 
 namespace client {
 

@@ -10,6 +10,13 @@
 
 namespace client {
 
+// static
+CefRefPtr<RootWindow> RootWindow::Create(bool use_views, bool use_alloy_style) {
+  if (!use_views)
+    return nullptr;
+  return new RootWindowViews(use_alloy_style);
+}
+
 RootWindowViews::RootWindowViews(bool use_alloy_style)
     : RootWindow(use_alloy_style) {}
 

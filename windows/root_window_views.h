@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "handler/client_handler.h"
-#include "windows/root_window.h"
+#include "handler/root_window.h"
 #include "windows/views_window.h"
 
 namespace client {

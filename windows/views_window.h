@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "handler/root_window.h"
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "include/cef_command_line.h"
@@ -28,7 +29,6 @@
 #include "include/views/cef_panel.h"
 #include "include/views/cef_window.h"
 #include "include/views/cef_window_delegate.h"
-#include "windows/root_window.h"
 
 namespace client {
 

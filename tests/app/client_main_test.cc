@@ -17,6 +17,7 @@
 #include "context/main_context.h"
 #include "context/quit_rendezvous.h"
 #include "diagnostics/file_logger.h"
+#include "handler/root_window.h"
 #include "include/base/cef_bind.h"
 #include "include/cef_file_util.h"
 #include "include/cef_task.h"
@@ -29,7 +30,6 @@
 #include "tests/support/silent_session_bus.h"
 #include "tests/support/temp_home.h"
 #include "util/build_config.h"
-#include "windows/root_window.h"
 #include "windows/root_window_manager.h"
 
 // Each test runs the whole client in its own test process (the browser

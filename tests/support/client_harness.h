@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "handler/root_window.h"
 #include "include/cef_browser.h"
 #include "include/cef_string.h"
 #include "include/views/cef_label_button.h"
@@ -36,7 +37,6 @@
 #include "tests/support/fake_http_server.h"
 #include "tests/support/private_session_bus.h"
 #include "tests/support/temp_home.h"
-#include "windows/root_window.h"
 
 namespace test_support {
 

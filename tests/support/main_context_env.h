@@ -19,7 +19,7 @@
 
 #include "app/main_context_impl.h"
 #include "context/main_message_loop.h"
-#include "windows/root_window.h"
+#include "handler/root_window.h"
 #include "windows/root_window_manager.h"
 
 namespace test_support {

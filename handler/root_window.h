@@ -5,10 +5,13 @@
 // go on any thread, but the object is always destroyed on the main thread
 // (DeleteOnMainThread).
 //
+// The interface sits beside the client handler, which opens windows through
+// it; windows/ implements it (RootWindowViews).
+//
 // Threading: the virtual operations are called on the main (UI) thread
 // unless an implementation says it re-posts itself there.
-#ifndef WINDOWS_ROOT_WINDOW_H_
-#define WINDOWS_ROOT_WINDOW_H_
+#ifndef HANDLER_ROOT_WINDOW_H_
+#define HANDLER_ROOT_WINDOW_H_
 
 #include <memory>
 #include <optional>
@@ -86,7 +89,8 @@ class RootWindow : public virtual CefBaseRefCounted {
   };
 
   // A RootWindowViews with |use_views|; null otherwise (there is no
-  // native-window implementation).
+  // native-window implementation). Defined in windows/ beside that class:
+  // only the root window manager there calls it.
   static CefRefPtr<RootWindow> Create(bool use_views, bool use_alloy_style);
 
   virtual bool IsViewsHosted() const = 0;
@@ -155,4 +159,4 @@ class RootWindow : public virtual CefBaseRefCounted {
 
 }  // namespace client
 
-#endif  // WINDOWS_ROOT_WINDOW_H_
+#endif  // HANDLER_ROOT_WINDOW_H_

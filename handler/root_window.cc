@@ -1,9 +1,8 @@
-#include "windows/root_window.h"
+#include "handler/root_window.h"
 
 #include "context/main_context.h"
 #include "include/base/cef_bind.h"
 #include "include/cef_task.h"
-#include "windows/root_window_views.h"
 
 namespace client {
 
@@ -24,13 +23,6 @@ void DeleteOnMainThread::Destruct(const RootWindow* window) {
   // Unretained: a bound reference would bring the dead object back.
   CefPostTask(TID_UI, base::BindOnce(&DeleteOnMainThread::Destruct,
                                      base::Unretained(window)));
-}
-
-// static
-CefRefPtr<RootWindow> RootWindow::Create(bool use_views, bool use_alloy_style) {
-  if (!use_views)
-    return nullptr;
-  return new RootWindowViews(use_alloy_style);
 }
 
 RootWindow::RootWindow(bool use_alloy_style)
