@@ -8,8 +8,8 @@
 #include "context/main_context.h"
 #include "diagnostics/file_logger.h"
 #include "handler/root_window.h"
+#include "handler/root_window_manager.h"
 #include "include/cef_application.h"
-#include "windows/root_window_manager.h"
 
 namespace client {
 namespace {}  // namespace

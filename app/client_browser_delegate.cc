@@ -6,8 +6,8 @@
 #include "context/main_context.h"
 #include "handler/default_client_handler.h"
 #include "handler/root_window.h"
+#include "handler/root_window_manager.h"
 #include "include/base/cef_logging.h"
-#include "windows/root_window_manager.h"
 
 namespace client {
 namespace {

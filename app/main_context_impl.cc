@@ -19,7 +19,7 @@
 #include "include/cef_task.h"
 #include "util/app_settings.h"
 #include "util/ascii_lower.h"
-#include "windows/root_window_manager.h"
+#include "windows/root_window_manager_impl.h"
 
 namespace client {
 namespace {
@@ -227,8 +227,8 @@ bool MainContextImpl::Initialize(
     TAVRI_LOG("CefInitialize failed");
     return false;
   }
-  root_window_manager_ =
-      std::make_unique<RootWindowManager>(terminate_when_all_windows_closed_);
+  root_window_manager_ = std::make_unique<RootWindowManagerImpl>(
+      terminate_when_all_windows_closed_);
   cookie_manager_ = cookie_manager;
   if (cookie_manager_) {
     cookie_manager_->ParseCommandline(command_line_);

@@ -3,8 +3,8 @@
 #include "bridge/message_handlers.h"
 #include "context/main_context.h"
 #include "handler/resource_manager_setup.h"
+#include "handler/root_window_manager.h"
 #include "include/cef_command_line.h"
-#include "windows/root_window_manager.h"
 
 namespace client {
 namespace {

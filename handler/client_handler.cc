@@ -9,6 +9,7 @@
 #include "diagnostics/file_logger.h"
 #include "handler/load_error_page.h"
 #include "handler/root_window.h"
+#include "handler/root_window_manager.h"
 #include "handler/system_explorer.h"
 #include "handler/trusted_origin.h"
 #include "include/base/cef_bind.h"
@@ -18,7 +19,6 @@
 #include "util/app_settings.h"
 #include "util/secret_mask.h"
 #include "util/url_popup_rule.h"
-#include "windows/root_window_manager.h"
 
 namespace client {
 namespace {

@@ -9,8 +9,8 @@
 #include "handler/certificate_information.h"
 #include "handler/load_error_page.h"
 #include "handler/root_window.h"
+#include "handler/root_window_manager.h"
 #include "include/cef_command_line.h"
-#include "windows/root_window_manager.h"
 
 namespace client {
 

@@ -2,7 +2,7 @@
 
 #include "context/main_context.h"
 #include "handler/root_window.h"
-#include "windows/root_window_manager.h"
+#include "handler/root_window_manager.h"
 
 namespace client {
 namespace {

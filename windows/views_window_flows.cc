@@ -8,10 +8,10 @@
 #include "context/main_context.h"
 #include "diagnostics/file_logger.h"
 #include "handler/load_error_page.h"
+#include "handler/root_window_manager.h"
 #include "util/eye_care.h"
 #include "util/html_escape.h"
 #include "util/secret_mask.h"
-#include "windows/root_window_manager.h"
 #include "windows/views_window.h"
 #include "windows/zoom_window.h"
 

@@ -18,6 +18,7 @@
 #include "context/quit_rendezvous.h"
 #include "diagnostics/file_logger.h"
 #include "handler/root_window.h"
+#include "handler/root_window_manager.h"
 #include "include/base/cef_bind.h"
 #include "include/cef_file_util.h"
 #include "include/cef_task.h"
@@ -30,7 +31,6 @@
 #include "tests/support/silent_session_bus.h"
 #include "tests/support/temp_home.h"
 #include "util/build_config.h"
-#include "windows/root_window_manager.h"
 
 // Each test runs the whole client in its own test process (the browser
 // layer starts once per process) on a session bus of its own, so that its

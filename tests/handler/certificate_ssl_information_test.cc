@@ -7,6 +7,7 @@
 #include <string>
 
 #include "handler/client_handler_std.h"
+#include "handler/root_window_manager.h"
 #include "include/cef_parser.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/feature_test_client.h"
@@ -15,7 +16,6 @@
 #include "tests/support/self_signed_certificate.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/tls_test_server.h"
-#include "windows/root_window_manager.h"
 
 namespace client {
 namespace {

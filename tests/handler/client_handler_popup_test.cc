@@ -10,6 +10,7 @@
 #include "app/main_context_impl.h"
 #include "app/main_message_loop_std.h"
 #include "handler/client_handler_std.h"
+#include "handler/root_window_manager.h"
 #include "handler/system_explorer.h"
 #include "include/cef_app.h"
 #include "include/cef_command_line.h"
@@ -18,7 +19,6 @@
 #include "tests/support/fake_http_server.h"
 #include "tests/support/recording_handler_delegate.h"
 #include "tests/support/temp_home.h"
-#include "windows/root_window_manager.h"
 
 namespace client {
 namespace {

@@ -13,6 +13,7 @@
 #include "app/client_main.h"
 #include "context/main_context.h"
 #include "diagnostics/file_logger.h"
+#include "handler/root_window_manager.h"
 #include "include/base/cef_bind.h"
 #include "include/cef_parser.h"
 #include "include/cef_task.h"
@@ -21,7 +22,6 @@
 #include "include/views/cef_browser_view.h"
 #include "include/views/cef_display.h"
 #include "tests/support/ui_loop_watchdog.h"
-#include "windows/root_window_manager.h"
 
 namespace test_support {
 namespace {

@@ -20,7 +20,7 @@
 #include "app/main_context_impl.h"
 #include "context/main_message_loop.h"
 #include "handler/root_window.h"
-#include "windows/root_window_manager.h"
+#include "handler/root_window_manager.h"
 
 namespace test_support {
 

@@ -1,16 +1,10 @@
-// Owns every root window of the client: knows the active one, counts popup
-// windows and browsers that no root window hosts, creates windows for the
-// main page and for popups, closes them all on request (asking the user
-// first while popup windows are open) and ends the main message loop when
-// the last window and the last other browser are gone.
+// The client's root window manager (see handler/root_window_manager.h for
+// what it does), over Views root windows.
 //
-// Threading: state changes happen on the main thread; the operations that
-// may be called elsewhere (AbortOrClosePopup, CloseAllWindows,
-// OtherBrowserCreated, OtherBrowserClosed, GetRequestContext(callback))
-// re-post themselves there. The popup count and the close flags are atomic
-// because the main window's close handling reads them too.
-#ifndef WINDOWS_ROOT_WINDOW_MANAGER_H_
-#define WINDOWS_ROOT_WINDOW_MANAGER_H_
+// Threading: as the interface states. The popup count and the close flags
+// are atomic because the main window's close handling reads them too.
+#ifndef WINDOWS_ROOT_WINDOW_MANAGER_IMPL_H_
+#define WINDOWS_ROOT_WINDOW_MANAGER_IMPL_H_
 
 #include <atomic>
 #include <functional>
@@ -19,6 +13,7 @@
 #include <set>
 
 #include "handler/root_window.h"
+#include "handler/root_window_manager.h"
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "include/cef_popup_features.h"
@@ -27,17 +22,14 @@
 
 namespace client {
 
-class RootWindowManager : public RootWindow::Delegate {
+class RootWindowManagerImpl : public RootWindowManager {
  public:
-  explicit RootWindowManager(bool terminate_when_all_windows_closed);
-  ~RootWindowManager() override;
-  RootWindowManager(const RootWindowManager&) = delete;
-  RootWindowManager& operator=(const RootWindowManager&) = delete;
+  explicit RootWindowManagerImpl(bool terminate_when_all_windows_closed);
+  ~RootWindowManagerImpl() override;
 
+  // RootWindowManager:
   CefRefPtr<RootWindow> CreateRootWindow(
-      std::unique_ptr<RootWindowConfig> config);
-  // Null when the popup is left to the engine (default popups); |client| may
-  // then hold a DefaultClientHandler.
+      std::unique_ptr<RootWindowConfig> config) override;
   CefRefPtr<RootWindow> CreateRootWindowAsPopup(
       bool use_views,
       bool use_alloy_style,
@@ -49,20 +41,16 @@ class RootWindowManager : public RootWindow::Delegate {
       const CefPopupFeatures& popupFeatures,
       CefWindowInfo& windowInfo,
       CefRefPtr<CefClient>& client,
-      CefBrowserSettings& settings);
-  // A negative |popup_id| means every popup of the opener.
-  void AbortOrClosePopup(int opener_browser_id, int popup_id);
-  CefRefPtr<RootWindow> GetActiveRootWindow() const;
-  void CloseAllWindows(bool force);
-  // True when the windows may close: nothing to ask, already confirmed, or
-  // the user agreed. False while another confirmation is on screen.
-  bool ConfirmCloseWithPopups(void* parent_window);
-  void OtherBrowserCreated(int browser_id, int opener_browser_id);
-  void OtherBrowserClosed(int browser_id, int opener_browser_id);
-
-  int popup_window_count() const { return popup_window_count_.load(); }
-  bool close_confirmed() const { return close_confirmed_.load(); }
-  size_t root_window_count() const { return root_windows_.size(); }
+      CefBrowserSettings& settings) override;
+  void AbortOrClosePopup(int opener_browser_id, int popup_id) override;
+  CefRefPtr<RootWindow> GetActiveRootWindow() const override;
+  void CloseAllWindows(bool force) override;
+  bool ConfirmCloseWithPopups(void* parent_window) override;
+  void OtherBrowserCreated(int browser_id, int opener_browser_id) override;
+  void OtherBrowserClosed(int browser_id, int opener_browser_id) override;
+  int popup_window_count() const override { return popup_window_count_.load(); }
+  bool close_confirmed() const override { return close_confirmed_.load(); }
+  size_t root_window_count() const override { return root_windows_.size(); }
 
   // RootWindow::Delegate:
   RequestContext GetRequestContext() override;
@@ -106,4 +94,4 @@ class RootWindowManager : public RootWindow::Delegate {
 
 }  // namespace client
 
-#endif  // WINDOWS_ROOT_WINDOW_MANAGER_H_
+#endif  // WINDOWS_ROOT_WINDOW_MANAGER_IMPL_H_

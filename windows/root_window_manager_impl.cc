@@ -1,4 +1,4 @@
-#include "windows/root_window_manager.h"
+#include "windows/root_window_manager_impl.h"
 
 #include <utility>
 #include <vector>
@@ -28,7 +28,8 @@ bool OnMainThread() {
 
 }  // namespace
 
-RootWindowManager::RootWindowManager(bool terminate_when_all_windows_closed)
+RootWindowManagerImpl::RootWindowManagerImpl(
+    bool terminate_when_all_windows_closed)
     : terminate_when_all_windows_closed_(terminate_when_all_windows_closed) {
   CefRefPtr<CefCommandLine> command_line =
       CefCommandLine::GetGlobalCommandLine();
@@ -38,9 +39,9 @@ RootWindowManager::RootWindowManager(bool terminate_when_all_windows_closed)
       command_line->HasSwitch("request-context-shared-cache");
 }
 
-RootWindowManager::~RootWindowManager() = default;
+RootWindowManagerImpl::~RootWindowManagerImpl() = default;
 
-CefRefPtr<RootWindow> RootWindowManager::CreateRootWindow(
+CefRefPtr<RootWindow> RootWindowManagerImpl::CreateRootWindow(
     std::unique_ptr<RootWindowConfig> config) {
   CefBrowserSettings settings;
   MainContext::Get()->PopulateBrowserSettings(&settings);
@@ -57,7 +58,7 @@ CefRefPtr<RootWindow> RootWindowManager::CreateRootWindow(
   return root_window;
 }
 
-CefRefPtr<RootWindow> RootWindowManager::CreateRootWindowAsPopup(
+CefRefPtr<RootWindow> RootWindowManagerImpl::CreateRootWindowAsPopup(
     bool use_views,
     bool use_alloy_style,
     bool with_controls,
@@ -94,9 +95,10 @@ CefRefPtr<RootWindow> RootWindowManager::CreateRootWindowAsPopup(
   return root_window;
 }
 
-void RootWindowManager::AbortOrClosePopup(int opener_browser_id, int popup_id) {
+void RootWindowManagerImpl::AbortOrClosePopup(int opener_browser_id,
+                                              int popup_id) {
   if (!OnMainThread()) {
-    PostGuarded(base::BindOnce(&RootWindowManager::AbortOrClosePopup,
+    PostGuarded(base::BindOnce(&RootWindowManagerImpl::AbortOrClosePopup,
                                base::Unretained(this), opener_browser_id,
                                popup_id));
     return;
@@ -118,7 +120,7 @@ void RootWindowManager::AbortOrClosePopup(int opener_browser_id, int popup_id) {
     CloseOtherPopupBrowsers(opener_browser_id);
 }
 
-void RootWindowManager::CloseOtherPopupBrowsers(int opener_browser_id) {
+void RootWindowManagerImpl::CloseOtherPopupBrowsers(int opener_browser_id) {
   auto it = other_popups_.find(opener_browser_id);
   if (it == other_popups_.end())
     return;
@@ -134,13 +136,13 @@ void RootWindowManager::CloseOtherPopupBrowsers(int opener_browser_id) {
   }
 }
 
-CefRefPtr<RootWindow> RootWindowManager::GetActiveRootWindow() const {
+CefRefPtr<RootWindow> RootWindowManagerImpl::GetActiveRootWindow() const {
   return active_root_window_;
 }
 
-void RootWindowManager::CloseAllWindows(bool force) {
+void RootWindowManagerImpl::CloseAllWindows(bool force) {
   if (!OnMainThread()) {
-    PostGuarded(base::BindOnce(&RootWindowManager::CloseAllWindows,
+    PostGuarded(base::BindOnce(&RootWindowManagerImpl::CloseAllWindows,
                                base::Unretained(this), force));
     return;
   }
@@ -166,7 +168,7 @@ void RootWindowManager::CloseAllWindows(bool force) {
     root_window->Close(force);
 }
 
-bool RootWindowManager::ConfirmCloseWithPopups(void* parent_window) {
+bool RootWindowManagerImpl::ConfirmCloseWithPopups(void* parent_window) {
   if (close_confirmed_ || popup_window_count_ <= 0)
     return true;
   bool expected = false;
@@ -187,10 +189,10 @@ bool RootWindowManager::ConfirmCloseWithPopups(void* parent_window) {
   return confirmed;
 }
 
-void RootWindowManager::OtherBrowserCreated(int browser_id,
-                                            int opener_browser_id) {
+void RootWindowManagerImpl::OtherBrowserCreated(int browser_id,
+                                                int opener_browser_id) {
   if (!OnMainThread()) {
-    PostGuarded(base::BindOnce(&RootWindowManager::OtherBrowserCreated,
+    PostGuarded(base::BindOnce(&RootWindowManagerImpl::OtherBrowserCreated,
                                base::Unretained(this), browser_id,
                                opener_browser_id));
     return;
@@ -200,10 +202,10 @@ void RootWindowManager::OtherBrowserCreated(int browser_id,
     other_popups_[opener_browser_id].insert(browser_id);
 }
 
-void RootWindowManager::OtherBrowserClosed(int browser_id,
-                                           int opener_browser_id) {
+void RootWindowManagerImpl::OtherBrowserClosed(int browser_id,
+                                               int opener_browser_id) {
   if (!OnMainThread()) {
-    PostGuarded(base::BindOnce(&RootWindowManager::OtherBrowserClosed,
+    PostGuarded(base::BindOnce(&RootWindowManagerImpl::OtherBrowserClosed,
                                base::Unretained(this), browser_id,
                                opener_browser_id));
     return;
@@ -219,16 +221,16 @@ void RootWindowManager::OtherBrowserClosed(int browser_id,
   MaybeCleanup();
 }
 
-RequestContext RootWindowManager::GetRequestContext() {
+RequestContext RootWindowManagerImpl::GetRequestContext() {
   // One shared context serves every browser on this platform; the
   // per-browser switches have nothing to create.
   return nullptr;
 }
 
-void RootWindowManager::GetRequestContext(RequestContextCallback callback) {
+void RootWindowManagerImpl::GetRequestContext(RequestContextCallback callback) {
   if (!OnMainThread()) {
     PostGuarded(base::BindOnce(
-        [](RootWindowManager* manager, RequestContextCallback callback) {
+        [](RootWindowManagerImpl* manager, RequestContextCallback callback) {
           manager->GetRequestContext(std::move(callback));
         },
         base::Unretained(this), std::move(callback)));
@@ -245,21 +247,22 @@ void RootWindowManager::GetRequestContext(RequestContextCallback callback) {
                           std::move(callback)));
 }
 
-CefRefPtr<ImageCache> RootWindowManager::GetImageCache() {
+CefRefPtr<ImageCache> RootWindowManagerImpl::GetImageCache() {
   if (!image_cache_)
     image_cache_ = new ImageCache();
   return image_cache_;
 }
 
-void RootWindowManager::OnTest(RootWindow* root_window, int test_id) {}
+void RootWindowManagerImpl::OnTest(RootWindow* root_window, int test_id) {}
 
-void RootWindowManager::OnExit(RootWindow* root_window) {
+void RootWindowManagerImpl::OnExit(RootWindow* root_window) {
   CloseAllWindows(false);
 }
 
-void RootWindowManager::OnRootWindowCreated(CefRefPtr<RootWindow> root_window) {
+void RootWindowManagerImpl::OnRootWindowCreated(
+    CefRefPtr<RootWindow> root_window) {
   if (!OnMainThread()) {
-    PostGuarded(base::BindOnce(&RootWindowManager::OnRootWindowCreated,
+    PostGuarded(base::BindOnce(&RootWindowManagerImpl::OnRootWindowCreated,
                                base::Unretained(this), root_window));
     return;
   }
@@ -270,7 +273,7 @@ void RootWindowManager::OnRootWindowCreated(CefRefPtr<RootWindow> root_window) {
     OnRootWindowActivated(root_window.get());
 }
 
-void RootWindowManager::OnRootWindowDestroyed(RootWindow* root_window) {
+void RootWindowManagerImpl::OnRootWindowDestroyed(RootWindow* root_window) {
   if (active_root_window_.get() == root_window)
     active_root_window_ = nullptr;
   auto it = root_windows_.find(root_window);
@@ -284,22 +287,22 @@ void RootWindowManager::OnRootWindowDestroyed(RootWindow* root_window) {
   MaybeCleanup();
 }
 
-void RootWindowManager::OnRootWindowActivated(RootWindow* root_window) {
+void RootWindowManagerImpl::OnRootWindowActivated(RootWindow* root_window) {
   if (active_root_window_.get() == root_window)
     return;
   active_root_window_ = root_window;
 }
 
-void RootWindowManager::MaybeCleanup() {
+void RootWindowManagerImpl::MaybeCleanup() {
   if (!terminate_when_all_windows_closed_)
     return;
   if (!root_windows_.empty() || other_browser_count_ > 0)
     return;
-  PostGuarded(base::BindOnce(&RootWindowManager::CleanupOnUIThread,
+  PostGuarded(base::BindOnce(&RootWindowManagerImpl::CleanupOnUIThread,
                              base::Unretained(this)));
 }
 
-void RootWindowManager::PostGuarded(base::OnceClosure task) {
+void RootWindowManagerImpl::PostGuarded(base::OnceClosure task) {
   std::weak_ptr<bool> alive = alive_;
   CefPostTask(TID_UI,
               base::BindOnce(
@@ -310,16 +313,16 @@ void RootWindowManager::PostGuarded(base::OnceClosure task) {
                   alive, std::move(task)));
 }
 
-void RootWindowManager::CleanupOnUIThread() {
+void RootWindowManagerImpl::CleanupOnUIThread() {
   image_cache_ = nullptr;
   if (MainMessageLoop* loop = MainMessageLoop::Get())
     loop->Quit();
 }
 
-void RootWindowManager::SanityCheckWindowConfig(bool is_devtools,
-                                                bool use_views,
-                                                bool& use_alloy_style,
-                                                bool& with_osr) const {
+void RootWindowManagerImpl::SanityCheckWindowConfig(bool is_devtools,
+                                                    bool use_views,
+                                                    bool& use_alloy_style,
+                                                    bool& with_osr) const {
   CHECK(!(is_devtools && !use_views));
   if (is_devtools && use_alloy_style) {
     LOG(WARNING) << "Alloy style is not supported with Chrome runtime "
