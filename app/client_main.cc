@@ -20,6 +20,7 @@
 #include "include/cef_app.h"
 #include "include/cef_command_line.h"
 #include "include/cef_task.h"
+#include "log_upload/log_archive_uploader.h"
 #include "transfer/tavri_curl.h"
 #include "updater/update_hook.h"
 #include "util/app_settings.h"
@@ -55,6 +56,7 @@ void AppendStyleSwitches(CefRefPtr<CefCommandLine> command_line) {
 }
 
 void PrepareLogger() {
+  FileLogger::SetUploader(std::make_shared<LogArchiveUploader>());
   FileLogger::DeleteOldLogFiles();
   FileLogger::Instance()->MakeLogFolder();
   FileLogger::Instance()->SetModuleName("browser");

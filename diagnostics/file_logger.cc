@@ -6,27 +6,29 @@
 
 #include <cstring>
 #include <ctime>
-#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "include/cef_file_enumerator.h"
 #include "include/cef_file_util.h"
 #include "include/cef_path_util.h"
 #include "include/cef_time.h"
-#include "transfer/tavri_curl.h"
-#include "util/app_settings.h"
 #include "util/tavri_util.h"
 
 namespace {
 
 const char kSep[] = "/";
 const char kLogRootName[] = "tv_logs";
-const char kCrashFolder[] = "/crash/pending";
-const char kUploadPath[] = "/openapi/doc/uploadLogFile";
 
 // Shared by every logger of the process: one run folder per start.
 std::string g_log_dir;
 std::string g_folder_name;
+
+// Registered once at start-up, read by each upload.
+std::mutex g_uploader_mutex;
+std::shared_ptr<LogUploader> g_uploader;
 
 std::string BaseName(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -336,28 +338,9 @@ bool FileLogger::OpenNewLogFile() {
   return file_writer_ != nullptr;
 }
 
-void FileLogger::CopyCrashFiles() {
-  const std::string crash_folder = GetProfilesFolder() + kCrashFolder;
-  if (!CefDirectoryExists(crash_folder))
-    return;
-  std::vector<CefString> files;
-  auto enumerator = CefFileEnumerator::Create(crash_folder, false,
-                                              CefFileEnumerator::FILES, "");
-  for (CefString path = enumerator ? enumerator->Next() : CefString();
-       !path.empty(); path = enumerator->Next()) {
-    files.push_back(path);
-  }
-  if (files.empty())
-    return;
-  std::error_code ec;
-  std::filesystem::copy(crash_folder, g_log_dir,
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing,
-                        ec);
-  for (const CefString& file : files) {
-    if (CefFileExists(file))
-      CefDeleteFile(file, false);
-  }
+void FileLogger::SetUploader(std::shared_ptr<LogUploader> uploader) {
+  std::lock_guard<std::mutex> lock(g_uploader_mutex);
+  g_uploader = std::move(uploader);
 }
 
 void FileLogger::UploadLogs(const std::string& user_number,
@@ -374,31 +357,14 @@ void FileLogger::UploadLogs(const std::string& user_number,
   if (g_log_dir.empty() || user_number.empty())
     return;
   uploading_ = true;
-  if (upload_dmp)
-    CopyCrashFiles();
-
-  const std::string log_root = GetQarnLogFolder();
-  std::string archive;
-  if (upload_all) {
-    archive = log_root + ".zip";
-    CefZipDirectory(log_root, archive, false);
-  } else {
-    archive = log_root + kSep + g_folder_name + ".zip";
-    CefZipDirectory(g_log_dir, archive, false);
+  std::shared_ptr<LogUploader> uploader;
+  {
+    std::lock_guard<std::mutex> lock(g_uploader_mutex);
+    uploader = g_uploader;
   }
-
-  if (CefFileExists(archive)) {
-    std::list<std::pair<std::string, std::string>> fields = {
-        {"partner_id", partner_id},
-        {"user_number", user_number},
-        {"room_number", room_number},
-    };
-    const std::string url =
-        client::AppSettings::Get()->LogUploadHost() + kUploadPath;
-    CefRefPtr<client::tavri::TavriCurl> curl(
-        new client::tavri::TavriCurl(url, fields));
-    curl->UploadFile(archive, "Filedata");
-    CefDeleteFile(archive, false);
+  if (uploader) {
+    uploader->Upload({user_number, partner_id, room_number, g_log_dir,
+                      g_folder_name, upload_dmp, upload_all});
   }
   uploading_ = false;
 }

@@ -19,10 +19,12 @@
 #include <cstdarg>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "diagnostics/log_uploader.h"
 #include "include/base/cef_lock.h"
 #include "include/cef_ref_ptr.h"
 #include "include/cef_stream.h"
@@ -78,14 +80,19 @@ class FileLogger {
       __attribute__((format(printf, 3, 4)));
 
   // Zips this run's folder (or the whole log root with |upload_all|) and
-  // posts the archive to the log-upload endpoint. Blocks until done; a call
-  // while an upload runs returns at once.
+  // posts the archive to the log-upload endpoint, through the registered
+  // uploader (nothing is sent without one). Blocks until done; a call while
+  // an upload runs returns at once.
   void UploadLogs(const std::string& user_number,
                   const std::string& product,
                   const std::string& partner_id,
                   const std::string& room_number,
                   bool upload_dmp,
                   bool upload_all);
+
+  // The component that packs and sends the logs for UploadLogs; the process
+  // registers it at start-up, before any upload; null unregisters.
+  static void SetUploader(std::shared_ptr<LogUploader> uploader);
 
   // The run folder is fixed for the life of a process; tests that need a new
   // one call this first.
@@ -107,7 +114,6 @@ class FileLogger {
   void LogThread();
   bool OpenNewLogFile();
   std::string NextLogFilePath() const;
-  void CopyCrashFiles();
 
   std::thread writer_thread_;
   std::mutex thread_mutex_;

@@ -9,10 +9,12 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <thread>
 #include <vector>
 
+#include "log_upload/log_archive_uploader.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/zip_reader.h"
@@ -287,6 +289,7 @@ class FileLoggerUploadTest : public FileLoggerTest {
  protected:
   void SetUp() override {
     FileLoggerTest::SetUp();
+    FileLogger::SetUploader(std::make_shared<client::LogArchiveUploader>());
     server_.Route("/openapi/doc/uploadLogFile",
                   test_support::FakeResponse{200, "ok"});
     const std::string settings = data_home_.path() + "/settings.json";
@@ -300,6 +303,11 @@ class FileLoggerUploadTest : public FileLoggerTest {
     test_support::WriteFile(earlier_ + "/browser-1_1.log", "earlier run");
     test_support::WriteFile(
         FileLogger::Instance()->LogPath() + "/browser-2_2.log", "this run");
+  }
+
+  void TearDown() override {
+    FileLogger::SetUploader(nullptr);
+    FileLoggerTest::TearDown();
   }
 
   static std::map<std::string, std::string> PartsOf(
