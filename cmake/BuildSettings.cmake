@@ -13,8 +13,8 @@ set(SOLVENDA_SERVICE_PHONE "400-000-0000" CACHE STRING
     "Service telephone number shown in the title bar")
 set(SOLVENDA_APPLICATION_ID "com.solvenda.client" CACHE STRING
     "Desktop application id (D-Bus name of the running client)")
-set(SOLVENDA_LOG_UPLOAD_HOST "log.solvenda.example" CACHE STRING
-    "Log-upload host")
+set(SOLVENDA_LOG_UPLOAD_HOST "https://log.solvenda.example" CACHE STRING
+    "Log-upload host, with scheme (a bare host is reached over https)")
 
 if(NOT DEFINED SOLVENDA_REVISION)
   execute_process(

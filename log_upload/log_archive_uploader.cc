@@ -65,7 +65,8 @@ void LogArchiveUploader::Upload(const LogUploadRequest& request) {
       {"user_number", request.user_number},
       {"room_number", request.room_number},
   };
-  const std::string url = AppSettings::Get()->LogUploadHost() + kUploadPath;
+  const std::string url =
+      AppSettings::Get()->GetUrl(AppSettings::kLogUploadHost) + kUploadPath;
   CefRefPtr<tavri::TavriCurl> curl(new tavri::TavriCurl(url, fields));
   curl->UploadFile(archive, "Filedata");
   CefDeleteFile(archive, false);

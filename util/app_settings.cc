@@ -11,6 +11,7 @@
 #include "include/cef_stream.h"
 #include "include/cef_values.h"
 #include "util/build_config.h"
+#include "util/host_setting_url.h"
 
 namespace client {
 namespace {
@@ -117,6 +118,10 @@ std::vector<std::string> AppSettings::ServiceOriginList() const {
     origins.push_back(piece.substr(first, last - first + 1));
   }
   return origins;
+}
+
+std::string AppSettings::GetUrl(const std::string& key) const {
+  return HostSettingUrl(GetString(key));
 }
 
 std::string AppSettings::GetString(const std::string& key) const {

@@ -17,6 +17,7 @@ class AppSettings {
  public:
   static constexpr char kClassroomHost[] = "classroomHost";
   static constexpr char kTestClassroomHost[] = "testClassroomHost";
+  // With or without scheme; https when it has none.
   static constexpr char kLogUploadHost[] = "logUploadHost";
   static constexpr char kPartnerId[] = "partnerId";
   // Host (optionally with port or scheme) probed when a page fails to load.
@@ -47,6 +48,9 @@ class AppSettings {
   void Reset();
 
   std::string GetString(const std::string& key) const;
+  // The base URL that the host setting |key| names (HostSettingUrl): its
+  // value when it has a scheme, else https.
+  std::string GetUrl(const std::string& key) const;
   std::string ClassroomHost() const { return GetString(kClassroomHost); }
   std::string TestClassroomHost() const {
     return GetString(kTestClassroomHost);

@@ -292,10 +292,8 @@ class FileLoggerUploadTest : public FileLoggerTest {
     FileLogger::SetUploader(std::make_shared<client::LogArchiveUploader>());
     server_.Route("/openapi/doc/uploadLogFile",
                   test_support::FakeResponse{200, "ok"});
-    const std::string settings = data_home_.path() + "/settings.json";
-    test_support::WriteFile(settings,
-                            "{\"logUploadHost\":\"" + server_.host() + "\"}");
-    ASSERT_TRUE(client::AppSettings::Get()->LoadFile(settings));
+    // The fake endpoint speaks plain HTTP, which the setting must name.
+    SetLogUploadHost("http://" + server_.host());
     FileLogger::Instance()->MakeLogFolder();
     // An earlier run's folder that only a full upload includes.
     earlier_ = GetQarnLogFolder() + "/2020_1_1_0_0_0";
@@ -308,6 +306,12 @@ class FileLoggerUploadTest : public FileLoggerTest {
   void TearDown() override {
     FileLogger::SetUploader(nullptr);
     FileLoggerTest::TearDown();
+  }
+
+  void SetLogUploadHost(const std::string& value) {
+    const std::string settings = data_home_.path() + "/settings.json";
+    test_support::WriteFile(settings, "{\"logUploadHost\":\"" + value + "\"}");
+    ASSERT_TRUE(client::AppSettings::Get()->LoadFile(settings));
   }
 
   static std::map<std::string, std::string> PartsOf(
@@ -366,6 +370,19 @@ TEST_F(FileLoggerUploadTest,
   EXPECT_EQ(entries.count(run_name + "/browser-2_2.log"), 1u);
   // A refused upload still removes the archive beside the log root.
   EXPECT_FALSE(fs::exists(GetQarnLogFolder() + ".zip"));
+}
+
+TEST_F(FileLoggerUploadTest, ABareHostIsReachedOverHttpsOnly) {
+  // The same endpoint named without a scheme: the logs and the user's
+  // numbers must not reach it in the clear.
+  SetLogUploadHost(server_.host());
+  FileLogger logger;
+  logger.UploadLogs("u1001", "zelvo", "12345678", "room9", false, false);
+  EXPECT_TRUE(server_.requests().empty());
+  // The archive goes all the same.
+  const std::string run_name =
+      fs::path(FileLogger::Instance()->LogPath()).filename().string();
+  EXPECT_FALSE(fs::exists(GetQarnLogFolder() + "/" + run_name + ".zip"));
 }
 
 TEST_F(FileLoggerUploadTest, NothingIsSentWithoutAUserNumber) {
