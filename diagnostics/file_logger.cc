@@ -349,14 +349,16 @@ void FileLogger::UploadLogs(const std::string& user_number,
                             const std::string& room_number,
                             bool upload_dmp,
                             bool upload_all) {
-  if (uploading_)
+  // One exchange, so that of two calls at once only one goes on.
+  if (uploading_.exchange(true))
     return;
   FileLogger::Instance()->Log(4, __FILE__, __LINE__, "UploadLogs",
                               "user number:%s, upload_dmp:%d",
                               user_number.c_str(), upload_dmp ? 1 : 0);
-  if (g_log_dir.empty() || user_number.empty())
+  if (g_log_dir.empty() || user_number.empty()) {
+    uploading_ = false;
     return;
-  uploading_ = true;
+  }
   std::shared_ptr<LogUploader> uploader;
   {
     std::lock_guard<std::mutex> lock(g_uploader_mutex);

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -404,6 +406,64 @@ TEST_F(FileLoggerUploadTest, CrashFilesTravelWithTheLogsWhenAsked) {
   ASSERT_EQ(entries.count("report.dmp"), 1u);
   EXPECT_EQ(entries.at("report.dmp"), "dump");
   EXPECT_FALSE(fs::exists(crash + "/report.dmp"));
+}
+
+// Holds each upload at the endpoint until the test lets it go, and tells
+// the test when one has arrived.
+class HeldEndpoint {
+ public:
+  test_support::FakeResponse Answer() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++arrived_;
+    changed_.notify_all();
+    // Bounded only so that a broken guard fails the test instead of
+    // hanging it.
+    changed_.wait_for(lock, std::chrono::seconds(30),
+                      [this] { return released_; });
+    return {200, "ok"};
+  }
+  bool WaitForArrival() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(30),
+                             [this] { return arrived_ > 0; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int arrived_ = 0;
+  bool released_ = false;
+};
+
+TEST_F(FileLoggerUploadTest, ACallWhileAnUploadRunsSendsNothing) {
+  auto endpoint = std::make_shared<HeldEndpoint>();
+  server_.Route("/openapi/doc/uploadLogFile",
+                [endpoint](const test_support::RecordedRequest&) {
+                  return endpoint->Answer();
+                });
+  FileLogger logger;
+  std::thread first([&logger] {
+    logger.UploadLogs("u1001", "zelvo", "12345678", "room9", false, false);
+  });
+  const bool first_arrived = endpoint->WaitForArrival();
+  // The first upload is on the wire: this call returns without a second.
+  if (first_arrived)
+    logger.UploadLogs("u1002", "zelvo", "12345678", "room9", false, false);
+  endpoint->Release();
+  first.join();
+
+  ASSERT_TRUE(first_arrived);
+  const auto requests = server_.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(PartsOf(requests[0])["user_number"], "u1001");
+  // Once it is done, the next call uploads again.
+  logger.UploadLogs("u1003", "zelvo", "12345678", "room9", false, false);
+  EXPECT_EQ(server_.requests().size(), 2u);
 }
 
 }  // namespace
