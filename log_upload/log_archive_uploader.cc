@@ -17,7 +17,12 @@ const char kSep[] = "/";
 const char kCrashFolder[] = "/crash/pending";
 const char kUploadPath[] = "/openapi/doc/uploadLogFile";
 
+// Copies the crash folder's contents into |run_folder|. A dump (a plain file
+// directly in the crash folder) leaves the crash folder only once its copy is
+// in the run folder: one that cannot be copied stays for a later upload.
+// Sub-folders are copied as they are and kept.
 void CopyCrashFiles(const std::string& run_folder) {
+  namespace fs = std::filesystem;
   const std::string crash_folder =
       FileLogger::GetProfilesFolder() + kCrashFolder;
   if (!CefDirectoryExists(crash_folder))
@@ -32,13 +37,26 @@ void CopyCrashFiles(const std::string& run_folder) {
   if (files.empty())
     return;
   std::error_code ec;
-  std::filesystem::copy(crash_folder, run_folder,
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing,
-                        ec);
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(crash_folder, ec)) {
+    std::error_code entry_ec;
+    if (!entry.is_directory(entry_ec))
+      continue;
+    fs::copy(entry.path(), fs::path(run_folder) / entry.path().filename(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+             entry_ec);
+  }
   for (const CefString& file : files) {
-    if (CefFileExists(file))
-      CefDeleteFile(file, false);
+    const fs::path source(file.ToString());
+    std::error_code copy_ec;
+    fs::copy_file(source, fs::path(run_folder) / source.filename(),
+                  fs::copy_options::overwrite_existing, copy_ec);
+    if (copy_ec) {
+      TAVRI_LOG("crash file not copied, kept: %s",
+                source.filename().string().c_str());
+      continue;
+    }
+    CefDeleteFile(file, false);
   }
 }
 

@@ -466,4 +466,26 @@ TEST_F(FileLoggerUploadTest, ACallWhileAnUploadRunsSendsNothing) {
   EXPECT_EQ(server_.requests().size(), 2u);
 }
 
+TEST_F(FileLoggerUploadTest, ACrashFileThatCannotBeCopiedStays) {
+  const std::string crash = FileLogger::GetProfilesFolder() + "/crash/pending";
+  fs::create_directories(crash);
+  test_support::WriteFile(crash + "/kept.dmp", "first dump");
+  test_support::WriteFile(crash + "/moved.dmp", "second dump");
+  // A folder of that name in the run folder: the dump cannot be copied.
+  fs::create_directories(FileLogger::Instance()->LogPath() + "/kept.dmp");
+
+  FileLogger logger;
+  logger.UploadLogs("u1001", "zelvo", "12345678", "room9", true, false);
+
+  EXPECT_EQ(ReadFile(crash + "/kept.dmp"), "first dump");
+  EXPECT_FALSE(fs::exists(crash + "/moved.dmp"));
+  // The upload goes on with what could be copied.
+  const auto requests = server_.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const auto entries =
+      test_support::ReadZipEntriesFromData(requests[0].parts.back().content);
+  ASSERT_EQ(entries.count("moved.dmp"), 1u);
+  EXPECT_EQ(entries.at("moved.dmp"), "second dump");
+}
+
 }  // namespace
