@@ -3,9 +3,11 @@
 //
 // A raw pointer to a reference-counted object (the receiver of a method, or
 // any bound argument) is held by a reference until the callback has run or is
-// destroyed, so a posted task keeps its object alive. base::Unretained(p)
-// binds a pointer without a reference; base::Owned(p) deletes p with the
-// callback.
+// destroyed, so a posted task keeps its object alive. A base::WeakPtr as the
+// receiver of a method keeps nothing alive: once its object is gone the
+// callback runs nothing (such a method returns void). base::Unretained(p)
+// binds a pointer without a reference, for the few places where the object
+// provably outlives the callback; base::Owned(p) deletes p with the callback.
 #ifndef PLATFORM_INCLUDE_BASE_CEF_BIND_H_
 #define PLATFORM_INCLUDE_BASE_CEF_BIND_H_
 
@@ -17,6 +19,7 @@
 #include <utility>
 
 #include "include/base/cef_callback.h"
+#include "include/base/cef_weak_ptr.h"
 #include "include/cef_ref_ptr.h"
 
 namespace base {
@@ -139,6 +142,11 @@ template <typename T>
 using StorageType = typename StorageFor<std::decay_t<T>>::type;
 
 template <typename T>
+struct IsWeakPtr : std::false_type {};
+template <typename T>
+struct IsWeakPtr<WeakPtr<T>> : std::true_type {};
+
+template <typename T>
 decltype(auto) Unwrap(T&& stored) {
   return std::forward<T>(stored);
 }
@@ -156,6 +164,14 @@ T* Unwrap(UnretainedWrapper<T>& p) {
 }
 template <typename T>
 T* Unwrap(UnretainedWrapper<T>&& p) {
+  return p.get();
+}
+template <typename T>
+T* Unwrap(WeakPtr<T>& p) {
+  return p.get();
+}
+template <typename T>
+T* Unwrap(WeakPtr<T>&& p) {
   return p.get();
 }
 template <typename T>
@@ -193,12 +209,27 @@ class BindState<kOnce, F, std::tuple<Bound...>, R, TypeList<Unbound...>> {
  private:
   template <size_t... I>
   R Call(std::index_sequence<I...>, Unbound&&... unbound) {
+    if constexpr (ReceiverIsWeak()) {
+      static_assert(std::is_void_v<R>,
+                    "a callback with a weak receiver must return void");
+      if (!std::get<0>(bound_))
+        return;
+    }
     if constexpr (kOnce) {
       return std::invoke(f_, Unwrap(std::move(std::get<I>(bound_)))...,
                          std::forward<Unbound>(unbound)...);
     } else {
       return std::invoke(f_, Unwrap(std::get<I>(bound_))...,
                          std::forward<Unbound>(unbound)...);
+    }
+  }
+
+  static constexpr bool ReceiverIsWeak() {
+    if constexpr (sizeof...(Bound) == 0) {
+      return false;
+    } else {
+      return std::is_member_function_pointer_v<F> &&
+             IsWeakPtr<std::tuple_element_t<0, std::tuple<Bound...>>>::value;
     }
   }
 
