@@ -72,7 +72,9 @@ class CefCookieManager : public virtual CefBaseRefCounted {
   virtual bool VisitUrlCookies(const CefString& url,
                                bool includeHttpOnly,
                                CefRefPtr<CefCookieVisitor> visitor) = 0;
-  // Sets |cookie| for |url|; false at once for an invalid URL or cookie.
+  // Sets |cookie| for |url|; false at once for an invalid URL or cookie,
+  // or a domain that is a public suffix (".com"). The store keeps expiry
+  // dates up to 2038-01-19 03:14:07 UTC: a later one is stored as that.
   virtual bool SetCookie(const CefString& url,
                          const CefCookie& cookie,
                          CefRefPtr<CefSetCookieCallback> callback) = 0;

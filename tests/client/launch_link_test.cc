@@ -1,9 +1,10 @@
 // Launch links with the running client: a link on the command line becomes
-// cookies that the service receives with the target page, a later start
-// with a link loads its target into the running window, and the link's
-// credentials never reach the log files.
+// cookies that the service receives with the target page, also at a later
+// start years on, a later start with a link loads its target into the
+// running window, and the link's credentials never reach the log files.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -139,6 +140,45 @@ TEST_F(LaunchLinkTest, ALinkAtStartLoadsItsTargetWithTheCookies) {
   // The first request of the page carries them already.
   ExpectCookiesOf(CookiesSentTo(server(), "/classroom"), credentials);
   ExpectNotInLogs(credentials);
+}
+
+// The link's session outlives the year 2028: the built client, started
+// again with its clock moved there (faketime, also for the engine's
+// processes), still sends the cookies of the first start.
+TEST_F(LaunchLinkTest, TheLinkSessionIsStillSentYearsLater) {
+  constexpr char kFaketime[] = "/usr/bin/faketime";
+  ASSERT_EQ(access(kFaketime, X_OK), 0) << "faketime is not installed";
+  const Credentials credentials{"tok-2300-lasting", "sid-2300-lasting"};
+  const std::string target = TargetUrl(server(), "/classroom", credentials);
+  server().Route("/later", test_support::Html("<p>later</p>"));
+  harness_.Then(
+      "the link's target",
+      [&] {
+        return ClientHarness::MainPageLoaded() &&
+               ClientHarness::MainFrameUrl() == target;
+      },
+      [] { ClientHarness::CloseAllWindows(); });
+  const std::string settings = Settings();
+  ASSERT_EQ(harness_.Run({settings, LaunchLink(target)}), 0);
+  ASSERT_TRUE(harness_.finished()) << harness_.Progress();
+
+  // The later start runs without a session bus: this process still holds
+  // the client's name on the test's bus, and a start that found it there
+  // would hand its command line over instead of starting.
+  test_support::ChildProcess later;
+  const std::string output = output_dir_.path() + "/later.log";
+  ASSERT_TRUE(later.Start(
+      {"/usr/bin/env", "DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null/no-bus",
+       "FAKETIME_DONT_FAKE_MONOTONIC=1", kFaketime, "-f",
+       "@2030-01-01 00:00:00", SOLVENDA_CLIENT_PATH, settings,
+       "--url=" + server().url("/later")},
+      output));
+  const bool requested = harness_.WaitForRequestTo("/later");
+  later.Terminate();
+  ASSERT_TRUE(requested) << test_support::ReadFile(output);
+  // The later start really ran in 2030.
+  EXPECT_NE(ClientHarness::ReadLogs().find("[2030-01-01]"), std::string::npos);
+  ExpectCookiesOf(CookiesSentTo(server(), "/later"), credentials);
 }
 
 TEST_F(LaunchLinkTest, ALaterStartWithALinkLoadsItIntoTheRunningWindow) {

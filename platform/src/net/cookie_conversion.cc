@@ -1,5 +1,7 @@
 #include "src/net/cookie_conversion.h"
 
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "src/glib/g_unique_ptr.h"
@@ -20,8 +22,16 @@ bool IsValidCookie(const std::string& name, const std::string& value) {
          IsCookieText(name) && IsCookieText(value);
 }
 
+// The latest expiry the persistent store keeps: the engine's SQLite cookie
+// jar writes it as a signed 32-bit count of seconds, so a later one wraps to
+// an earlier date (2300-04-11 became 2028-01-26) and the cookie is dropped
+// at the first start after that date. 2038-01-19 03:14:07 UTC.
+constexpr int64_t kLatestStoredExpiry = std::numeric_limits<int32_t>::max();
+
 // The domain to store, or empty when |domain| does not cover |host|. A
 // host cookie keeps the bare host; a domain cookie gets its leading dot.
+// As in desktop browsers, no cookie is set for a whole public suffix
+// (".com", ".co.uk", ".github.io"), except as a host cookie of that host.
 std::string CookieDomain(const std::string& host, std::string domain) {
   if (domain.empty())
     return host;
@@ -33,10 +43,11 @@ std::string CookieDomain(const std::string& host, std::string domain) {
   const std::string h = lower_host.get();
   if (d.empty())
     return std::string();
+  const bool public_suffix = soup_tld_domain_is_public_suffix(d.c_str());
   if (h == d)
-    return g_hostname_is_ip_address(h.c_str()) ? h : "." + d;
-  if (g_hostname_is_ip_address(h.c_str()) || h.size() <= d.size() ||
-      !h.ends_with("." + d))
+    return g_hostname_is_ip_address(h.c_str()) || public_suffix ? h : "." + d;
+  if (g_hostname_is_ip_address(h.c_str()) || public_suffix ||
+      h.size() <= d.size() || !h.ends_with("." + d))
     return std::string();
   return "." + d;
 }
@@ -67,9 +78,19 @@ cef_cookie_same_site_t FromSameSitePolicy(SoupSameSitePolicy policy) {
   return CEF_COOKIE_SAME_SITE_UNSPECIFIED;
 }
 
+// A later expiry than the store keeps is brought back to the latest one it
+// keeps. Once that instant has passed no expiry survives the store, and the
+// cookie keeps its own for this run.
+int64_t StorableExpiry(int64_t expires, int64_t now) {
+  if (expires > kLatestStoredExpiry && now < kLatestStoredExpiry)
+    return kLatestStoredExpiry;
+  return expires;
+}
+
 void SetExpiry(SoupCookie* cookie, CefBaseTime expires) {
-  GUniquePtr<GDateTime> when(
-      g_date_time_new_from_unix_utc(cef_basetime_to_timet(expires)));
+  const int64_t now = g_get_real_time() / G_USEC_PER_SEC;
+  GUniquePtr<GDateTime> when(g_date_time_new_from_unix_utc(
+      StorableExpiry(cef_basetime_to_timet(expires), now)));
   if (when)
     soup_cookie_set_expires(cookie, when.get());
 }

@@ -1,7 +1,9 @@
 // CefCookie ⇄ SoupCookie, with the checks a cookie set through the API
 // must pass: an http(s) URL with a host; a name that is not empty and,
 // like the value, holds no ';' and no control characters; a domain that
-// is empty (a host cookie of the URL's host) or one the URL's host lies in.
+// is empty (a host cookie of the URL's host) or one the URL's host lies in,
+// never a public suffix. An expiry later than the persistent store keeps
+// (2038-01-19 03:14:07 UTC) becomes that instant.
 //
 // Threading: any thread; pure functions.
 #ifndef PLATFORM_SRC_NET_COOKIE_CONVERSION_H_
