@@ -6,6 +6,8 @@
 #include "diagnostics/file_logger.h"
 #include "include/cef_external_uri.h"
 #include "include/cef_parser.h"
+#include "util/hand_over_pacer.h"
+#include "util/secret_mask.h"
 
 namespace tavri_util {
 namespace {
@@ -18,6 +20,12 @@ std::mutex& OpenerMutex() {
 UrlOpenerForTesting& Opener() {
   static UrlOpenerForTesting opener;
   return opener;
+}
+
+HandOverPacer& Pacer() {
+  static HandOverPacer pacer(kDesktopHandOverInterval,
+                             &std::chrono::steady_clock::now);
+  return pacer;
 }
 
 // Pages choose these addresses; other schemes would start whatever
@@ -39,6 +47,23 @@ void OpenUrlWithSystemExplorer(const CefString& url) {
               scheme.c_str());
     return;
   }
+  const std::string masked = MaskUrlSecrets(url.ToString());
+  const HandOverPacer::Decision decision = Pacer().Acquire();
+  if (decision.refused > 0) {
+    TAVRI_LOG("OpenUrlWithSystemExplorer: %d more addresses refused meanwhile",
+              decision.refused);
+  }
+  if (!decision.allowed) {
+    if (decision.report) {
+      TAVRI_LOG(
+          "OpenUrlWithSystemExplorer: refused, another address went to the "
+          "desktop less than %lld ms ago: %s",
+          static_cast<long long>(kDesktopHandOverInterval.count()),
+          masked.c_str());
+    }
+    return;
+  }
+  TAVRI_LOG("OpenUrlWithSystemExplorer: to the desktop: %s", masked.c_str());
   UrlOpenerForTesting opener;
   {
     std::lock_guard<std::mutex> lock(OpenerMutex());
@@ -54,6 +79,12 @@ void OpenUrlWithSystemExplorer(const CefString& url) {
 void SetUrlOpenerForTesting(UrlOpenerForTesting opener) {
   std::lock_guard<std::mutex> lock(OpenerMutex());
   Opener() = std::move(opener);
+}
+
+void SetHandOverClockForTesting(HandOverClockForTesting clock) {
+  if (!clock)
+    clock = &std::chrono::steady_clock::now;
+  Pacer().Reset(std::move(clock));
 }
 
 }  // namespace tavri_util
