@@ -11,16 +11,9 @@ namespace {
 
 constexpr char kUrlSwitch[] = "url";
 
-// A setting entry may name a bare host; the service is reached over https.
-std::string EntryOrigin(const std::string& entry) {
-  if (entry.find("://") == std::string::npos)
-    return OriginOf("https://" + entry);
-  return OriginOf(entry);
-}
-
 bool IsServiceOrigin(const std::string& origin) {
-  for (const std::string& entry : AppSettings::Get()->ServiceOriginList()) {
-    if (EntryOrigin(entry) == origin)
+  for (const std::string& url : AppSettings::Get()->ServiceOriginUrls()) {
+    if (OriginOf(url) == origin)
       return true;
   }
   return false;

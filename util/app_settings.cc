@@ -10,6 +10,7 @@
 #include "include/cef_parser.h"
 #include "include/cef_stream.h"
 #include "include/cef_values.h"
+#include "util/ascii_lower.h"
 #include "util/build_config.h"
 #include "util/host_setting_url.h"
 
@@ -122,6 +123,27 @@ std::vector<std::string> AppSettings::ServiceOriginList() const {
 
 std::string AppSettings::GetUrl(const std::string& key) const {
   return HostSettingUrl(GetString(key));
+}
+
+std::vector<std::string> AppSettings::ServiceOriginUrls() const {
+  std::vector<std::string> urls = ServiceOriginList();
+  for (std::string& url : urls)
+    url = HostSettingUrl(url);
+  return urls;
+}
+
+bool AppSettings::IsServiceHost(const std::string& host) const {
+  const std::string wanted = tavri_util::AsciiLower(host);
+  if (wanted.empty())
+    return false;
+  for (const std::string& url : ServiceOriginUrls()) {
+    CefURLParts parts;
+    if (CefParseURL(url, parts) &&
+        tavri_util::AsciiLower(parts.host.ToString()) == wanted) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string AppSettings::GetString(const std::string& key) const {

@@ -64,6 +64,12 @@ class AppSettings {
   std::string ServiceOrigins() const;
   // ServiceOrigins() split at commas, blanks trimmed, empty pieces dropped.
   std::vector<std::string> ServiceOriginList() const;
+  // ServiceOriginList() with "https://" before each entry that names no
+  // scheme: a bare "host[:port]" is reached over https.
+  std::vector<std::string> ServiceOriginUrls() const;
+  // Whether |host| is the host of one of ServiceOriginUrls(), in any letter
+  // case; its port and scheme do not matter (as for cookies).
+  bool IsServiceHost(const std::string& host) const;
 
  private:
   mutable std::mutex mutex_;

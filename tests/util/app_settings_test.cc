@@ -57,6 +57,27 @@ TEST_F(AppSettingsTest, AFileMayNameTheServiceOrigins) {
   EXPECT_EQ(AppSettings::Get()->ProbeHost(), "127.0.0.1:9");
 }
 
+TEST_F(AppSettingsTest, TheServiceHostsAreTheHostsOfItsOrigins) {
+  ASSERT_TRUE(Load(R"({"serviceOrigins":
+      "http://127.0.0.1:9000, class.example.com:8443, https://Example.org"})"));
+  EXPECT_EQ(AppSettings::Get()->ServiceOriginUrls(),
+            (std::vector<std::string>{"http://127.0.0.1:9000",
+                                      "https://class.example.com:8443",
+                                      "https://Example.org"}));
+  struct Case {
+    const char* host;
+    bool service;
+  };
+  const Case cases[] = {
+      {"127.0.0.1", true},         {"class.example.com", true},
+      {"CLASS.example.com", true}, {"example.org", true},
+      {"example.com", false},      {"a.class.example.com", false},
+      {"localhost", false},        {"", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(AppSettings::Get()->IsServiceHost(c.host), c.service) << c.host;
+}
+
 TEST_F(AppSettingsTest, ThePasswordComesOnlyFromAPrivateFile) {
   const struct {
     mode_t mode;
