@@ -1,7 +1,10 @@
 #include "bridge/tavri_cookie_manager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,6 +15,8 @@
 #include "include/cef_time.h"
 #include "include/cef_values.h"
 #include "include/views/cef_window.h"
+#include "util/app_settings.h"
+#include "util/ascii_lower.h"
 #include "util/secret_mask.h"
 #include "util/tavri_util.h"
 #include "util/url_popup_rule.h"
@@ -63,15 +68,41 @@ std::string NormalizeUrl(const std::string& url) {
   return url;
 }
 
-// Only web pages are opened: a launch link comes from any web page, and
-// another scheme (javascript:, file:) would run or read something in the
-// main window instead of opening a page.
-bool IsWebUrl(const std::string& url) {
+// The scheme that |url| names before its first ':', lower-cased; empty when
+// it names none, as in "host:8443/path", where the colon starts a port.
+std::string NamedScheme(const std::string& url) {
+  const size_t colon = url.find(':');
+  if (colon == std::string::npos || colon == 0)
+    return std::string();
+  const auto is_scheme_char = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' ||
+           c == '-' || c == '.';
+  };
+  if (!std::isalpha(static_cast<unsigned char>(url[0])) ||
+      !std::all_of(url.begin(), url.begin() + colon, is_scheme_char)) {
+    return std::string();
+  }
+  const size_t port_end = url.find_first_not_of("0123456789", colon + 1);
+  const bool port =
+      port_end != colon + 1 &&
+      (port_end == std::string::npos ||
+       std::string_view("/?#").find(url[port_end]) != std::string_view::npos);
+  return port ? std::string() : tavri_util::AsciiLower(url.substr(0, colon));
+}
+
+// The scheme of |url| when it is a web address (http or https), else empty.
+std::string WebScheme(const std::string& url) {
   CefURLParts parts;
   if (!CefParseURL(url, parts))
-    return false;
+    return std::string();
   const std::string scheme = parts.scheme.ToString();
-  return scheme == "http" || scheme == "https";
+  return scheme == "http" || scheme == "https" ? scheme : std::string();
+}
+
+// "example.com" of a cookie domain such as ".Example.com".
+std::string DomainHost(const std::string& domain) {
+  const size_t start = domain.starts_with(".") ? 1 : 0;
+  return tavri_util::AsciiLower(domain.substr(start));
 }
 
 // window.open of |url|, the address quoted as a JSON string so that no
@@ -124,7 +155,8 @@ bool SetCefCookie(const std::string& name,
                   const std::string& value,
                   const std::string& domain,
                   const std::string& url,
-                  CefRefPtr<CefSetCookieCallback> callback) {
+                  CefRefPtr<CefSetCookieCallback> callback,
+                  bool secure) {
   CefRefPtr<CefCookieManager> manager =
       CefCookieManager::GetGlobalManager(nullptr);
   if (!manager) {
@@ -136,7 +168,8 @@ bool SetCefCookie(const std::string& name,
   cookie.value = value;
   cookie.domain = domain;
   cookie.path = "/";
-  cookie.secure = false;
+  cookie.secure = secure;
+  // The service's pages read some of them (auth_token) from script.
   cookie.httponly = false;
   cookie.has_expires = true;
   cookie.expires = CookieExpiry();
@@ -165,7 +198,7 @@ void TavriCookieManager::ParseCommandline(
 }
 
 std::string TavriCookieManager::GetUrl() {
-  return popup_flag_ == "1" ? std::string() : url_;
+  return popup_flag_ == "1" ? std::string() : target_;
 }
 
 bool TavriCookieManager::LoadUrl(const std::string& launch_url) {
@@ -214,13 +247,29 @@ bool TavriCookieManager::ParseURL(const std::string& launch_text) {
     TAVRI_LOG("urlpath has a broken escape, refused");
     return false;
   }
-  url_ = CefURIDecode(encoded, true,
-                      static_cast<cef_uri_unescape_rule_t>(
-                          UU_PATH_SEPARATORS |
-                          UU_URL_SPECIAL_CHARS_EXCEPT_PATH_SEPARATORS))
-             .ToString();
+  std::string url =
+      CefURIDecode(
+          encoded, true,
+          static_cast<cef_uri_unescape_rule_t>(
+              UU_PATH_SEPARATORS | UU_URL_SPECIAL_CHARS_EXCEPT_PATH_SEPARATORS))
+          .ToString();
+  // Every launch link, whether it starts the client, comes from a later
+  // start or from the desktop, passes here. It comes from any web page:
+  // only a web page may be its target, never script (javascript:, data:)
+  // or a local file that would show in the main window.
+  const std::string named = NamedScheme(url);
+  std::string target = NormalizeUrl(url);
+  std::string scheme = WebScheme(target);
+  if (scheme.empty() || (!named.empty() && named != scheme)) {
+    TAVRI_LOG("target is not a web address, not loaded");
+    return false;
+  }
+  url_ = std::move(url);
+  target_ = std::move(target);
+  target_scheme_ = std::move(scheme);
   // Credentials belong to the link that carries them: a later link must not
   // hand them to its own host.
+  host_.clear();
   token_.clear();
   auth_token_.clear();
   sid_.clear();
@@ -276,24 +325,43 @@ void TavriCookieManager::SetCookie() {
   TAVRI_LOG_ENTRY();
   cookie_count_ = 0;
   completed_count_ = 0;
-  if (!token_.empty())
+  // A link comes from any web page: its credentials become cookies only
+  // for the service's own hosts, or one would plant a session on any site.
+  // The target loads all the same.
+  const AppSettings* settings = AppSettings::Get();
+  const bool for_service = settings->IsServiceHost(host_);
+  const bool has_credentials =
+      !token_.empty() || !auth_token_.empty() || !sid_.empty();
+  if (has_credentials && !for_service) {
+    TAVRI_LOG("host %s is not the service's, no credential cookies",
+              host_.c_str());
+  }
+  const bool host_cookies = for_service && has_credentials;
+  const bool domain_cookie = for_service && !auth_token_.empty() &&
+                             !domain_.empty() &&
+                             settings->IsServiceHost(DomainHost(domain_));
+  if (for_service && !auth_token_.empty() && !domain_.empty() &&
+      !domain_cookie) {
+    TAVRI_LOG("domain %s is not the service's, no AUTH_TOKEN", domain_.c_str());
+  }
+  if (host_cookies && !token_.empty())
     cookie_count_ += 3;
-  if (!auth_token_.empty())
+  if (host_cookies && !auth_token_.empty())
     ++cookie_count_;
-  if (!sid_.empty())
+  if (host_cookies && !sid_.empty())
     ++cookie_count_;
-  if (!auth_token_.empty() && !domain_.empty())
+  if (domain_cookie)
     ++cookie_count_;
 
-  if (!token_.empty()) {
+  if (host_cookies && !token_.empty()) {
     for (const char* name : {"PHPSESSID", "JSESSIONID", "KESTRA_YUNYING_ID"})
-      SetOneCookie(name, token_, host_, url_);
+      SetOneCookie(name, token_, host_, target_);
   }
-  if (!auth_token_.empty())
-    SetOneCookie("auth_token", auth_token_, host_, url_);
-  if (!sid_.empty())
-    SetOneCookie("sid", sid_, host_, url_);
-  if (!auth_token_.empty() && !domain_.empty())
+  if (host_cookies && !auth_token_.empty())
+    SetOneCookie("auth_token", auth_token_, host_, target_);
+  if (host_cookies && !sid_.empty())
+    SetOneCookie("sid", sid_, host_, target_);
+  if (domain_cookie)
     SetOneCookie("AUTH_TOKEN", auth_token_, domain_, "https://" + domain_);
 
   TAVRI_LOG("cookie_nb:%d, need_load_url:%d", cookie_count_, need_load_url_);
@@ -305,7 +373,8 @@ void TavriCookieManager::SetOneCookie(const std::string& name,
                                       const std::string& value,
                                       const std::string& domain,
                                       const std::string& url) {
-  if (SetCefCookie(name, value, domain, url, this))
+  // Over https they go out over https only.
+  if (SetCefCookie(name, value, domain, url, this, target_scheme_ == "https"))
     return;
   // The store refused it and will not call back: count it as done, later,
   // so that the target still loads after the other cookies.
@@ -360,7 +429,7 @@ void TavriCookieManager::LoadUrlOnUIThread() {
         kMainFrameRetryDelayMs);
     return;
   }
-  LoadIntoFrame(frame, NormalizeUrl(url_));
+  LoadIntoFrame(frame, target_);
   CefRefPtr<CefWindow> window = browser_view_->GetWindow();
   if (window)
     window->BringToTop();
@@ -369,10 +438,6 @@ void TavriCookieManager::LoadUrlOnUIThread() {
 
 void TavriCookieManager::LoadIntoFrame(CefRefPtr<CefFrame> frame,
                                        const std::string& target) {
-  if (!IsWebUrl(target)) {
-    TAVRI_LOG("target is not a web address, not loaded");
-    return;
-  }
   if (tavri_util::UrlUsesCefAsPopup(target)) {
     frame->ExecuteJavaScript(WindowOpenScript(target), "about:blank", 0);
     return;

@@ -33,7 +33,9 @@ class TavriCookieManager : public CefSetCookieCallback {
   // Offers each argument (program included), in order, to ParseURL until one
   // is taken.
   void ParseCommandline(CefRefPtr<CefCommandLine> command_line);
-  // The target to start with: empty when it opens as a popup, else the url.
+  // The target to start with: empty when it opens as a popup, else the
+  // target's web address (the url, with "https://" when it named no
+  // scheme).
   std::string GetUrl();
   // A launch link while running: its target is loaded once its cookies are
   // set. False, changing nothing, when ParseURL does not take the text.
@@ -46,10 +48,15 @@ class TavriCookieManager : public CefSetCookieCallback {
 
   // Reads the target URL and the credentials of |launch_text| and sets their
   // cookies. False, changing nothing, when the text holds no "urlpath=", is
-  // longer than kMaxLaunchTextLength or has a '%' that starts no escape;
-  // true otherwise, also when the target is not a URL.
+  // longer than kMaxLaunchTextLength, has a '%' that starts no escape, or
+  // names a target that is no web address (http or https, also once
+  // "https://" is put before a target without a scheme): every way a link
+  // comes in passes here. True otherwise, also when the target is not a
+  // URL that can be split into its parts.
   bool ParseURL(const std::string& launch_text);
-  // Sets the cookies of the credentials read last.
+  // Sets the cookies of the credentials read last, for the target's host
+  // and for "domain" only when they are the service's hosts (the service
+  // origins of AppSettings); Secure when the target is https.
   void SetCookie();
 
   // CefSetCookieCallback:
@@ -79,11 +86,13 @@ class TavriCookieManager : public CefSetCookieCallback {
                     const std::string& value,
                     const std::string& domain,
                     const std::string& url);
-  // Loads |target| (or opens it through window.open) in |frame|; refuses
-  // anything but an http or https address.
+  // Loads |target| (or opens it through window.open) in |frame|.
   void LoadIntoFrame(CefRefPtr<CefFrame> frame, const std::string& target);
 
   std::string url_;
+  // The web address that is loaded for url_, and its scheme.
+  std::string target_;
+  std::string target_scheme_;
   std::string host_;
   std::string token_;
   std::string auth_token_;
@@ -98,14 +107,16 @@ class TavriCookieManager : public CefSetCookieCallback {
   IMPLEMENT_REFCOUNTING(TavriCookieManager);
 };
 
-// Sets one persistent cookie (path "/", expiring 2300-04-11 00:00:00 UTC) for
-// |url| in the global store and flushes the store. False when the store is
-// not there or refuses the cookie at once; |callback| is then not called.
+// Sets one persistent cookie (path "/", expiring 2300-04-11 00:00:00 UTC,
+// readable by the page's script, Secure when |secure|) for |url| in the
+// global store and flushes the store. False when the store is not there or
+// refuses the cookie at once; |callback| is then not called.
 bool SetCefCookie(const std::string& name,
                   const std::string& value,
                   const std::string& domain,
                   const std::string& url,
-                  CefRefPtr<CefSetCookieCallback> callback);
+                  CefRefPtr<CefSetCookieCallback> callback,
+                  bool secure);
 
 }  // namespace client::browser::tavri
 

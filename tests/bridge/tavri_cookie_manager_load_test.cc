@@ -2,7 +2,8 @@
 // land in the cookie store and go out with the target's request to the fake
 // service on 127.0.0.1; the target loads into a browser view in a window,
 // directly or through window.open; a link that came before the window is
-// loaded once the view is known; what is not a web page is never loaded.
+// loaded once the view is known; what is not a web page is never loaded;
+// a target on another host loads without any of the link's cookies.
 #include "bridge/tavri_cookie_manager.h"
 
 #include <algorithm>
@@ -24,7 +25,9 @@
 #include "tests/support/cookie_listing.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/recording_window_delegate.h"
+#include "tests/support/scoped_settings.h"
 #include "tests/support/test_client.h"
+#include "util/app_settings.h"
 
 namespace {
 
@@ -92,6 +95,11 @@ class TavriCookieManagerLoadTest : public testing::Test {
       GTEST_SKIP() << "the browser layer cannot start here (no display)";
     server_.Route("/start", Html("<title>start</title><p>start</p>"));
     server_.Route("/class", Html("<title>class</title><p>class</p>"));
+    // The fake server is the service; "localhost" reaches it as another
+    // host.
+    settings_ = std::make_unique<test_support::ScopedSettings>(
+        client::AppSettings::kServiceOrigins, "https://" + server_.host());
+    ASSERT_TRUE(settings_->loaded());
     manager_ = new TavriCookieManager();
   }
 
@@ -164,6 +172,7 @@ class TavriCookieManagerLoadTest : public testing::Test {
   }
 
   FakeHttpServer server_;
+  std::unique_ptr<test_support::ScopedSettings> settings_;
   CefRefPtr<TestClient> client_ = new TestClient();
   CefRefPtr<MainViewDelegate> view_delegate_ = new MainViewDelegate();
   CefRefPtr<RecordingWindowDelegate> window_delegate_ =
@@ -207,7 +216,9 @@ TEST_F(TavriCookieManagerLoadTest, CookiesAreStoredAndSentWithTheTarget) {
   }));
   EXPECT_FALSE(manager_->need_load_url());
 
-  // Stored as the link's host, path "/", persistent until 2300-04-11.
+  // Stored as the link's host, path "/", readable by the page, not Secure
+  // for an http target, persistent: the link asks for 2300-04-11, and the
+  // store keeps it until the latest date it can hold.
   const std::vector<CefCookie> stored = StoredCookies();
   EXPECT_EQ(stored.size(), expected.size());
   for (const CefCookie& cookie : stored) {
@@ -220,9 +231,9 @@ TEST_F(TavriCookieManagerLoadTest, CookiesAreStoredAndSentWithTheTarget) {
     cef_time_t expiry = {};
     ASSERT_TRUE(
         cef_time_from_timet(cef_basetime_to_timet(cookie.expires), &expiry));
-    EXPECT_EQ(expiry.year, 2300);
-    EXPECT_EQ(expiry.month, 4);
-    EXPECT_EQ(expiry.day_of_month, 11);
+    EXPECT_EQ(expiry.year, 2038);
+    EXPECT_EQ(expiry.month, 1);
+    EXPECT_EQ(expiry.day_of_month, 19);
   }
 }
 
@@ -296,6 +307,75 @@ TEST_F(TavriCookieManagerLoadTest, PopupMarkerInAnyCaseWhileRunning) {
             server_.url("/start"));
 }
 
+// A link comes from any web page and may name any host: the target loads,
+// but the credentials become cookies only for the service, neither for the
+// target's host nor for a "domain" outside the service.
+TEST_F(TavriCookieManagerLoadTest, OtherHostsGetNoneOfTheLinksCookies) {
+  OpenMainWindow();
+  ASSERT_TRUE(MainFrameShows("/start"));
+  manager_->SetBrowserView(view_);
+  const std::string credentials =
+      "token=" + B64("planted") + "&auth_token=" + B64("planted") +
+      "&sid=" + B64("planted") + "&domain=" + B64("localhost");
+  const std::string elsewhere =
+      "http://localhost:" + std::to_string(server_.port()) + "/class?" +
+      credentials;
+  ASSERT_TRUE(manager_->LoadUrl(Link(elsewhere)));
+  EXPECT_EQ(manager_->cookie_count(), 0);
+  std::optional<RecordedRequest> request = RequestFor("/class");
+  ASSERT_TRUE(request);
+  EXPECT_EQ(CookieHeader(*request), "");
+  EXPECT_TRUE(RunUntil([&] {
+    return view_->GetBrowser()->GetMainFrame()->GetURL().ToString() ==
+           elsewhere;
+  }));
+
+  // On the service's host: its own cookies, but no AUTH_TOKEN for the
+  // other host it names.
+  const std::string service = server_.url("/start") + "?" + credentials;
+  ASSERT_TRUE(manager_->LoadUrl(Link(service)));
+  EXPECT_EQ(manager_->cookie_count(), 5);
+  ASSERT_TRUE(RunUntil([&] {
+    return view_->GetBrowser()->GetMainFrame()->GetURL().ToString() == service;
+  }));
+  EXPECT_TRUE(test_support::ListUrlCookies(
+                  CefCookieManager::GetGlobalManager(nullptr),
+                  "http://localhost:" + std::to_string(server_.port()) + "/",
+                  true)
+                  .empty());
+  std::vector<std::string> names;
+  for (const CefCookie& cookie : StoredCookies())
+    names.push_back(cookie.name.ToString());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"JSESSIONID", "KESTRA_YUNYING_ID",
+                                      "PHPSESSID", "auth_token", "sid"}));
+}
+
+// Cookies of an https target go out over https only; the page still reads
+// them.
+TEST_F(TavriCookieManagerLoadTest, HttpsTargetsGetSecureCookies) {
+  // The target is not loaded: at start the window loads it itself.
+  const std::string target =
+      "https://" + server_.host() + "/class?sid=" + B64("secure-sid") +
+      "&auth_token=" + B64("secure-auth") + "&domain=" + B64("127.0.0.1");
+  ASSERT_TRUE(manager_->ParseURL(Link(target)));
+  ASSERT_EQ(manager_->cookie_count(), 3);
+  std::vector<CefCookie> stored;
+  ASSERT_TRUE(RunUntil([&] {
+    stored = test_support::ListUrlCookies(
+        CefCookieManager::GetGlobalManager(nullptr),
+        "https://" + server_.host() + "/", true);
+    return stored.size() == 3;
+  }));
+  for (const CefCookie& cookie : stored) {
+    SCOPED_TRACE(cookie.name.ToString());
+    EXPECT_TRUE(cookie.secure);
+    EXPECT_FALSE(cookie.httponly);
+  }
+  EXPECT_TRUE(StoredCookies().empty()) << "sent over plain http";
+}
+
 // A link comes from any web page: its text must not become script in the
 // main window, neither as a javascript: target nor by closing the quoted
 // address of window.open.
@@ -305,7 +385,7 @@ TEST_F(TavriCookieManagerLoadTest, LinkTextNeverRunsAsScript) {
   ASSERT_TRUE(MainFrameShows("/start"));
   manager_->SetBrowserView(view_);
 
-  EXPECT_TRUE(manager_->LoadUrl(
+  EXPECT_FALSE(manager_->LoadUrl(
       "solvenda://open?urlpath=javascript:document.title='pwned'"));
   EXPECT_FALSE(manager_->need_load_url());
   // This one reads as a web address once "https://" is put in front, so

@@ -1,7 +1,8 @@
 // What the cookie manager reads from launch links: the target URL, its host,
 // the Base64 credentials, the popup flag and the number of cookies they
-// make. No browser is running here, so the store refuses every cookie; the
-// count is what the manager asked for.
+// make (only for the service's hosts); which links it refuses. No browser
+// is running here, so the store refuses every cookie; the count is what the
+// manager asked for.
 #include "bridge/tavri_cookie_manager.h"
 
 #include <string>
@@ -14,7 +15,9 @@
 #include "include/cef_file_enumerator.h"
 #include "include/cef_parser.h"
 #include "tests/support/browser_test_env.h"
+#include "tests/support/scoped_settings.h"
 #include "tests/support/temp_home.h"
+#include "util/app_settings.h"
 #include "util/url_popup_rule.h"
 
 namespace {
@@ -50,6 +53,15 @@ struct Case {
   Expected expected;
 };
 
+// The service's hosts of these tests; h.example.com is one with a port.
+class TavriCookieManagerParseTest : public testing::Test {
+ protected:
+  test_support::ScopedSettings settings_{
+      client::AppSettings::kServiceOrigins,
+      "https://class.example.com, h.example.com:8443, https://a.example.com, "
+      "https://b.example.com, svc.example.com"};
+};
+
 void ExpectState(TavriCookieManager& manager,
                  const Expected& expected,
                  const std::string& name) {
@@ -63,7 +75,7 @@ void ExpectState(TavriCookieManager& manager,
   EXPECT_EQ(manager.cookie_count(), expected.cookie_count) << name;
 }
 
-TEST(TavriCookieManagerParseTest, ReadsLaunchLinks) {
+TEST_F(TavriCookieManagerParseTest, ReadsLaunchLinks) {
   // Base64 of this token holds '+', '/' and '=' ("Pj4+Pz8/YQ=="), which the
   // decoding of the link must give back.
   const std::string token = ">>>???a";
@@ -73,6 +85,15 @@ TEST(TavriCookieManagerParseTest, ReadsLaunchLinks) {
   const std::string pairs = "https://h.example.com/p?token=" + B64("t1") +
                             ";sid=" + B64("s1") + "&auth_token=" + B64("a1") +
                             ";domain=" + B64("svc.example.com");
+  const std::string elsewhere =
+      "https://elsewhere.example/?token=" + B64("t1") + "&sid=" + B64("s1") +
+      "&auth_token=" + B64("a1") + "&domain=" + B64("h.example.com");
+  const std::string foreign_domain =
+      "https://h.example.com/?auth_token=" + B64("a1") +
+      "&domain=" + B64(".example.com");
+  const std::string upper_case =
+      "HTTPS://H.Example.COM/?auth_token=" + B64("a1") +
+      "&domain=" + B64(".SVC.example.com");
   const std::string overlong =
       "solvenda://open?urlpath=https://h.example.com/?token=" +
       std::string(TavriCookieManager::kMaxLaunchTextLength, 'A');
@@ -104,6 +125,28 @@ TEST(TavriCookieManagerParseTest, ReadsLaunchLinks) {
         .host = "h.example.com",
         .domain = "svc.example.com",
         .cookie_count = 0}},
+      {"another host: read, but no cookie",
+       Link(elsewhere),
+       {.url = elsewhere,
+        .host = "elsewhere.example",
+        .token = "t1",
+        .auth_token = "a1",
+        .sid = "s1",
+        .domain = "h.example.com"}},
+      {"domain that is not the service's: no AUTH_TOKEN",
+       Link(foreign_domain),
+       {.url = foreign_domain,
+        .host = "h.example.com",
+        .auth_token = "a1",
+        .domain = ".example.com",
+        .cookie_count = 1}},
+      {"service host in any letter case, domain with a dot",
+       Link(upper_case),
+       {.url = upper_case,
+        .host = "h.example.com",
+        .auth_token = "a1",
+        .domain = ".SVC.example.com",
+        .cookie_count = 2}},
       {"popup flag",
        Link("https://h.example.com/?usescefaspopup=1&sid=" + B64("s1")),
        {.url = "https://h.example.com/?usescefaspopup=1&sid=" + B64("s1"),
@@ -156,6 +199,7 @@ TEST(TavriCookieManagerParseTest, ReadsLaunchLinks) {
        {.taken = false}},
       {"overlong link", overlong, {.taken = false}},
   };
+  ASSERT_TRUE(settings_.loaded());
   for (const Case& c : cases) {
     CefRefPtr<TavriCookieManager> manager = new TavriCookieManager();
     EXPECT_EQ(manager->ParseURL(c.launch_text), c.expected.taken) << c.name;
@@ -165,7 +209,7 @@ TEST(TavriCookieManagerParseTest, ReadsLaunchLinks) {
   }
 }
 
-TEST(TavriCookieManagerParseTest, PopupMarkerInAnyCaseIsSeenInTheUrl) {
+TEST_F(TavriCookieManagerParseTest, PopupMarkerInAnyCaseIsSeenInTheUrl) {
   CefRefPtr<TavriCookieManager> manager = new TavriCookieManager();
   ASSERT_TRUE(
       manager->ParseURL(Link("https://h.example.com/?UseSCefAsPopup=1")));
@@ -175,7 +219,7 @@ TEST(TavriCookieManagerParseTest, PopupMarkerInAnyCaseIsSeenInTheUrl) {
   EXPECT_EQ(manager->GetUrl(), "https://h.example.com/?UseSCefAsPopup=1");
 }
 
-TEST(TavriCookieManagerParseTest, CredentialsOfOneLinkAreNotGivenToTheNext) {
+TEST_F(TavriCookieManagerParseTest, CredentialsOfOneLinkAreNotGivenToTheNext) {
   CefRefPtr<TavriCookieManager> manager = new TavriCookieManager();
   ASSERT_TRUE(manager->ParseURL(
       Link("https://a.example.com/?token=" + B64("t1") + "&sid=" + B64("s1"))));
@@ -187,7 +231,7 @@ TEST(TavriCookieManagerParseTest, CredentialsOfOneLinkAreNotGivenToTheNext) {
   EXPECT_EQ(manager->cookie_count(), 0);
 }
 
-TEST(TavriCookieManagerParseTest, RefusedLinkChangesNothing) {
+TEST_F(TavriCookieManagerParseTest, RefusedLinkChangesNothing) {
   CefRefPtr<TavriCookieManager> manager = new TavriCookieManager();
   const std::string target = "https://a.example.com/?token=" + B64("t1");
   ASSERT_TRUE(manager->ParseURL(Link(target)));
@@ -195,16 +239,25 @@ TEST(TavriCookieManagerParseTest, RefusedLinkChangesNothing) {
        {std::string("solvenda://open?x=1"),
         std::string("solvenda://open?urlpath=%E4%B8%"),
         "solvenda://open?urlpath=" +
-            std::string(TavriCookieManager::kMaxLaunchTextLength, '%')}) {
-    EXPECT_FALSE(manager->LoadUrl(bad)) << bad.substr(0, 40);
+            std::string(TavriCookieManager::kMaxLaunchTextLength, '%'),
+        // Targets that are no web page: a local file, script, a document
+        // made of the link's own text, another program's scheme.
+        Link("file:///etc/passwd?token=" + B64("t2")), Link("file:/etc/passwd"),
+        Link("javascript:document.title='pwned'"),
+        Link("JavaScript://%0Adocument.title='pwned'"),
+        Link("data:text/html,<script>document.title='pwned'</script>"),
+        Link("ftp://a.example.com/?token=" + B64("t2")),
+        Link("local://ppt/secret.txt")}) {
+    EXPECT_FALSE(manager->LoadUrl(bad)) << bad.substr(0, 60);
     EXPECT_EQ(manager->url(), target);
+    EXPECT_EQ(manager->GetUrl(), target);
     EXPECT_EQ(manager->token(), "t1");
     EXPECT_EQ(manager->cookie_count(), 3);
     EXPECT_FALSE(manager->need_load_url());
   }
 }
 
-TEST(TavriCookieManagerParseTest, CommandLineGivesTheFirstLaunchLink) {
+TEST_F(TavriCookieManagerParseTest, CommandLineGivesTheFirstLaunchLink) {
   const std::string first = "https://a.example.com/room?token=" + B64("t1");
   const std::string second = "https://b.example.com/room?token=" + B64("t2");
   const std::string link = Link(first);
@@ -221,7 +274,30 @@ TEST(TavriCookieManagerParseTest, CommandLineGivesTheFirstLaunchLink) {
   EXPECT_EQ(manager->cookie_count(), 3);
 }
 
-TEST(TavriCookieManagerParseTest, CommandLineWithoutLinkLeavesTheStartUrl) {
+TEST_F(TavriCookieManagerParseTest, CommandLineSkipsLinksToNoWebPage) {
+  const std::string target = "https://a.example.com/room?token=" + B64("t1");
+  const std::string file = Link("file:///etc/passwd");
+  const std::string script = Link("javascript:alert(1)");
+  const std::string data = Link("data:text/html,<script>alert(1)</script>");
+  const std::string good = Link(target);
+  const char* argv[] = {"solvenda", file.c_str(), script.c_str(), data.c_str(),
+                        good.c_str()};
+  CefRefPtr<CefCommandLine> command_line = CefCommandLine::CreateCommandLine();
+  command_line->InitFromArgv(5, argv);
+  CefRefPtr<TavriCookieManager> manager = new TavriCookieManager();
+  manager->ParseCommandline(command_line);
+  EXPECT_EQ(manager->GetUrl(), target);
+  EXPECT_EQ(manager->cookie_count(), 3);
+}
+
+TEST_F(TavriCookieManagerParseTest, TargetWithoutSchemeStartsAsHttps) {
+  CefRefPtr<TavriCookieManager> manager = new TavriCookieManager();
+  ASSERT_TRUE(manager->ParseURL(Link("h.example.com/room?lang=zh")));
+  EXPECT_EQ(manager->url(), "h.example.com/room?lang=zh");
+  EXPECT_EQ(manager->GetUrl(), "https://h.example.com/room?lang=zh");
+}
+
+TEST_F(TavriCookieManagerParseTest, CommandLineWithoutLinkLeavesTheStartUrl) {
   const char* argv[] = {"/opt/solvenda/bin/solvenda", "--IsTest",
                         "--url=https://c.example.com/?token=abc"};
   CefRefPtr<CefCommandLine> command_line = CefCommandLine::CreateCommandLine();
@@ -233,7 +309,7 @@ TEST(TavriCookieManagerParseTest, CommandLineWithoutLinkLeavesTheStartUrl) {
   EXPECT_FALSE(manager->need_load_url());
 }
 
-TEST(TavriCookieManagerParseTest, PopupTargetIsNotTheStartUrl) {
+TEST_F(TavriCookieManagerParseTest, PopupTargetIsNotTheStartUrl) {
   const std::string target =
       "https://a.example.com/live?usescefaspopup=1&token=" + B64("t1");
   const std::string link = Link(target);
@@ -262,7 +338,7 @@ std::string LogText() {
   return text;
 }
 
-TEST(TavriCookieManagerParseTest, LogKeepsCredentialsMasked) {
+TEST_F(TavriCookieManagerParseTest, LogKeepsCredentialsMasked) {
   FileLogger* logger = FileLogger::Instance();
   logger->SetModuleName("browser");
   logger->MakeLogFolder();

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "include/cef_parser.h"
 #include "tests/support/browser_test_env.h"
@@ -140,6 +141,44 @@ TEST_F(LaunchLinkTest, ALinkAtStartLoadsItsTargetWithTheCookies) {
   // The first request of the page carries them already.
   ExpectCookiesOf(CookiesSentTo(server(), "/classroom"), credentials);
   ExpectNotInLogs(credentials);
+}
+
+// A link at start that names no web page (a local file, script, a
+// document made of the link's text) is refused like one that comes while
+// the client runs: the window opens its own start page.
+TEST_F(LaunchLinkTest, ALinkToNoWebPageAtStartIsRefused) {
+  const std::vector<std::string> hostile = {
+      "file:///etc/passwd",
+      "javascript:document.title='pwned'",
+      "data:text/html,<title>pwned</title><script>document.title='pwned'"
+      "</script>",
+  };
+  std::string shown;
+  harness_.Then(
+      "the start page",
+      [&] {
+        return ClientHarness::MainPageLoaded() &&
+               ClientHarness::MainFrameUrl() == server().url("/start.html");
+      },
+      [&] {
+        shown = ClientHarness::MainFrameUrl();
+        ClientHarness::CloseAllWindows();
+      });
+  std::vector<std::string> args = {Settings(),
+                                   "--url=" + server().url("/start.html")};
+  for (const std::string& target : hostile)
+    args.push_back(LaunchLink(target));
+  EXPECT_EQ(harness_.Run(args), 0);
+  ASSERT_TRUE(harness_.finished()) << harness_.Progress();
+  EXPECT_EQ(shown, server().url("/start.html"));
+  const std::string logs = ClientHarness::ReadLogs();
+  size_t refused = 0;
+  for (size_t at = logs.find("target is not a web address");
+       at != std::string::npos;
+       at = logs.find("target is not a web address", at + 1)) {
+    ++refused;
+  }
+  EXPECT_EQ(refused, hostile.size()) << logs;
 }
 
 // The link's session outlives the year 2028: the built client, started
