@@ -17,7 +17,6 @@
 #include "include/views/cef_window.h"
 #include "util/app_settings.h"
 #include "util/ascii_lower.h"
-#include "util/secret_mask.h"
 #include "util/tavri_util.h"
 #include "util/url_popup_rule.h"
 
@@ -236,8 +235,7 @@ bool TavriCookieManager::ParseURL(const std::string& launch_text) {
   }
   const size_t marker = launch_text.find(kUrlPathMarker);
   if (marker == std::string::npos) {
-    TAVRI_LOG("cannot find urlpath=, url:%s",
-              tavri_util::MaskUrlSecrets(launch_text).c_str());
+    TAVRI_LOG("cannot find urlpath=, url:%s", launch_text.c_str());
     return false;
   }
   std::string encoded = launch_text.substr(marker + sizeof(kUrlPathMarker) - 1);

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -11,10 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "include/base/cef_logging.h"
 #include "include/cef_file_enumerator.h"
 #include "include/cef_file_util.h"
 #include "include/cef_path_util.h"
 #include "include/cef_time.h"
+#include "util/secret_mask.h"
 #include "util/tavri_util.h"
 
 namespace {
@@ -73,18 +77,45 @@ std::vector<CefString> EnumerateOldDirsOrFiles(const std::string& folder,
   return result;
 }
 
-// Appends the formatted message after the |used| bytes of prefix; text
-// beyond |size| - 1 bytes is cut and the last byte stays zero.
+// The whole message of |format| with its secrets masked. Masking comes
+// before the cut to the line's size, so that a cut can never leave the
+// start of a secret readable (an address cut before its "@").
+std::string FormatMasked(const char* format, va_list args) {
+  if (!format)
+    return std::string();
+  va_list measure;
+  va_copy(measure, args);
+  const int length = vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  if (length <= 0)
+    return std::string();
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  vsnprintf(text.data(), text.size(), format, args);
+  text.resize(static_cast<size_t>(length));
+  return tavri_util::MaskUrlSecrets(text);
+}
+
+// Appends |message| after the |used| bytes of prefix; text beyond
+// |size| - 1 bytes is cut and the last byte stays zero.
 void AppendMessage(char* buffer,
                    size_t size,
                    int used,
-                   const char* format,
-                   va_list args) {
-  if (used < 0)
-    used = 0;
-  if (format && static_cast<size_t>(used) < size)
-    vsnprintf(buffer + used, size - used, format, args);
+                   const std::string& message) {
+  size_t at = used < 0 ? 0 : std::min(static_cast<size_t>(used), size - 1);
+  const size_t room = size - 1 - at;
+  const size_t n = std::min(room, message.size());
+  memcpy(buffer + at, message.data(), n);
+  buffer[at + n] = '\0';
   buffer[size - 1] = '\0';
+}
+
+std::function<void(const std::string&, int)>& WriteFailureCallback() {
+  static auto* callback = new std::function<void(const std::string&, int)>();
+  return *callback;
+}
+std::mutex& WriteFailureMutex() {
+  static auto* mutex = new std::mutex();
+  return *mutex;
 }
 
 }  // namespace
@@ -239,7 +270,7 @@ void FileLogger::Log(int level,
       BaseName(file).c_str(), line, function.c_str());
   va_list args;
   va_start(args, format);
-  AppendMessage(buffer.get(), limit, used, format, args);
+  AppendMessage(buffer.get(), limit, used, FormatMasked(format, args));
   va_end(args);
   Enqueue(std::move(buffer));
 }
@@ -263,7 +294,7 @@ void FileLogger::LogLong(int level, const char* format, ...) {
       static_cast<unsigned>(now.millisecond));
   va_list args;
   va_start(args, format);
-  AppendMessage(buffer.get(), limit, used, format, args);
+  AppendMessage(buffer.get(), limit, used, FormatMasked(format, args));
   va_end(args);
   Enqueue(std::move(buffer));
 }
@@ -307,9 +338,7 @@ void FileLogger::LogThread() {
           return;
         }
       }
-      file_writer_->Write(line.get(), 1, static_cast<size_t>(n));
-      file_writer_->Flush();
-      written_ += n;
+      WriteLine(line.get(), static_cast<size_t>(n));
       line.reset();
     }
     taken.clear();
@@ -333,9 +362,55 @@ bool FileLogger::OpenNewLogFile() {
   // Without a run folder the name would land in the file system's root.
   if (g_log_dir.empty())
     return false;
-  file_writer_ = CefStreamWriter::CreateForFile(NextLogFilePath());
+  file_path_ = NextLogFilePath();
+  file_writer_ = CefStreamWriter::CreateForFile(file_path_);
   written_ = 0;
-  return file_writer_ != nullptr;
+  if (!file_writer_) {
+    ReportWriteFailure(file_path_, errno, "logging stops");
+    return false;
+  }
+  return true;
+}
+
+void FileLogger::WriteLine(const char* line, size_t n) {
+  const bool written =
+      file_writer_->Write(line, 1, n) == n && file_writer_->Flush() == 0;
+  if (!written) {
+    const int error = errno;
+    if (lost_lines_++ == 0)
+      ReportWriteFailure(file_path_, error, "lines are lost until it can");
+    return;
+  }
+  written_ += static_cast<int64_t>(n);
+  if (lost_lines_ == 0)
+    return;
+  Log(4, __FILE__, __LINE__, __func__,
+      "%lld log lines were lost: the file could not be written",
+      static_cast<long long>(lost_lines_));
+  lost_lines_ = 0;
+}
+
+// static
+void FileLogger::ReportWriteFailure(const std::string& path,
+                                    int error,
+                                    const char* consequence) {
+  LOG(ERROR) << "The log file " << path
+             << " cannot be written: " << strerror(error) << "; " << consequence
+             << ".";
+  std::function<void(const std::string&, int)> callback;
+  {
+    std::lock_guard<std::mutex> lock(WriteFailureMutex());
+    callback = WriteFailureCallback();
+  }
+  if (callback)
+    callback(path, error);
+}
+
+// static
+void FileLogger::SetWriteFailureCallback(
+    std::function<void(const std::string& path, int error)> callback) {
+  std::lock_guard<std::mutex> lock(WriteFailureMutex());
+  WriteFailureCallback() = std::move(callback);
 }
 
 void FileLogger::SetUploader(std::shared_ptr<LogUploader> uploader) {

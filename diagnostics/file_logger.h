@@ -1,6 +1,8 @@
 // The process-wide diagnostic log.
 //
 // A Log() call formats one line on the calling thread into a heap buffer,
+// with the secrets of every address and credential parameter in it masked
+// (see MaskUrlSecrets), so that no caller can write one in the clear,
 // appends it to a queue under a short lock and returns; one writer thread per
 // logger appends queued lines to the current log file and flushes each one.
 // Every start of the process writes into a run folder of its own (named after
@@ -19,6 +21,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -94,6 +97,14 @@ class FileLogger {
   // registers it at start-up, before any upload; null unregisters.
   static void SetUploader(std::shared_ptr<LogUploader> uploader);
 
+  // Called on a writer thread when a log file cannot be created or written
+  // (a read-only or full disk), with the file's path and the error number:
+  // once when creating fails (that logger stops), once per stretch of lost
+  // lines when writing fails (later lines are tried again, so the log goes
+  // on once space is freed). The failure goes to standard error as well.
+  static void SetWriteFailureCallback(
+      std::function<void(const std::string& path, int error)> callback);
+
   // The run folder is fixed for the life of a process; tests that need a new
   // one call this first.
   static void ResetRunFolderForTesting();
@@ -113,6 +124,11 @@ class FileLogger {
   void Enqueue(Line line);
   void LogThread();
   bool OpenNewLogFile();
+  // Writes and flushes one line; a line the file does not take is dropped.
+  void WriteLine(const char* line, size_t n);
+  static void ReportWriteFailure(const std::string& path,
+                                 int error,
+                                 const char* consequence);
   std::string NextLogFilePath() const;
 
   std::thread writer_thread_;
@@ -123,6 +139,9 @@ class FileLogger {
   int max_level_ = 7;
   int64_t max_file_size_ = kDefaultMaxFileSize;
   int64_t written_ = 0;
+  // The open file, and the lines it did not take since it last took one.
+  std::string file_path_;
+  int64_t lost_lines_ = 0;
   CefRefPtr<CefWaitableEvent> queue_event_;
   base::Lock queue_lock_;
   std::deque<Line> queue_;

@@ -17,7 +17,6 @@
 #include "include/cef_task.h"
 #include "transfer/tavri_curl.h"
 #include "util/app_settings.h"
-#include "util/secret_mask.h"
 #include "util/url_popup_rule.h"
 
 namespace client {
@@ -386,7 +385,7 @@ void ClientHandler::OnLoadError(CefRefPtr<CefBrowser> browser,
   const std::string failed_url = failedUrl.ToString();
   const std::string error_text = errorText.ToString();
   TAVRI_LOG("errorCode:%d, errorText:%s, OnLoadError: %s", errorCode,
-            error_text.c_str(), tavri_util::MaskUrlSecrets(failed_url).c_str());
+            error_text.c_str(), failed_url.c_str());
   if (errorCode == ERR_UNKNOWN_URL_SCHEME &&
       frame->GetURL().ToString().rfind(kSpotifyScheme, 0) == 0) {
     return;

@@ -13,8 +13,12 @@ namespace tavri_util {
 // secret is long enough that they give little away.
 std::string MaskSecret(const std::string& secret);
 
-// |text| with the value of every "token", "auth_token" and "sid" parameter
-// (also in percent-encoded "key%3Dvalue" form) replaced by MaskSecret of it.
+// |text| with these replaced by MaskSecret of them, in plain and in
+// percent-encoded form (a link's target inside a link):
+// - the user-info of every address ("https://user:password@host"),
+// - the value of every parameter whose name holds "token", "sid", "pwd",
+//   "passwd", "password" or "secret" ("auth_token=...", "loginPwd=...").
+// Parts masked already stay as they are, so masking twice changes nothing.
 std::string MaskUrlSecrets(const std::string& text);
 
 }  // namespace tavri_util

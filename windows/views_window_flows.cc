@@ -11,7 +11,6 @@
 #include "handler/root_window_manager.h"
 #include "util/eye_care.h"
 #include "util/html_escape.h"
-#include "util/secret_mask.h"
 #include "windows/views_window.h"
 #include "windows/zoom_window.h"
 
@@ -293,9 +292,8 @@ void ViewsWindow::KeepLoginBounds(const CefRect& bounds) {
 }
 
 void ViewsWindow::ApplyPageLayout(const std::string& url) {
-  // Addresses may carry credentials; those are masked in the log.
-  FileLogger::Instance()->LogLong(4, "url:%s",
-                                  tavri_util::MaskUrlSecrets(url).c_str());
+  // The logger masks the credentials an address may carry.
+  FileLogger::Instance()->LogLong(4, "url:%s", url.c_str());
   if (!brower_window_maximied || login_page_shown_) {
     brower_window_maximied = true;
     tavri_util::ZoomWindow(window_);

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -18,6 +21,7 @@
 
 #include "log_upload/log_archive_uploader.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/scoped_tmpfs.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/zip_reader.h"
 #include "util/app_settings.h"
@@ -66,8 +70,14 @@ class FileLoggerTest : public testing::Test {
 
   // Waits until the writer thread has written |lines| lines in all.
   static bool WaitForLines(size_t lines) {
+    return WaitForText(
+        [lines](const std::string& text) { return CountLines(text) >= lines; });
+  }
+
+  // Waits until the text written so far satisfies |done|.
+  static bool WaitForText(const std::function<bool(const std::string&)>& done) {
     for (int i = 0; i < 1000; ++i) {
-      if (CountLines(AllLogText()) >= lines)
+      if (done(AllLogText()))
         return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -254,6 +264,133 @@ TEST_F(FileLoggerTest, UncreatableLogFileDropsLinesWithoutHarm) {
     logger.Log(4, "f.cc", 1, "F", "line %d", i);
   logger.Terminate();
   EXPECT_EQ(ReadFile(profiles + "/tv_logs"), "not a folder");
+}
+
+// Records the write failures the logger reports, for a test to wait on.
+class FailureRecorder {
+ public:
+  FailureRecorder() {
+    FileLogger::SetWriteFailureCallback(
+        [state = state_](const std::string& path, int error) {
+          std::lock_guard<std::mutex> lock(state->mutex);
+          state->failures.emplace_back(path, error);
+          state->reported.notify_all();
+        });
+  }
+  ~FailureRecorder() { FileLogger::SetWriteFailureCallback(nullptr); }
+  FailureRecorder(const FailureRecorder&) = delete;
+  FailureRecorder& operator=(const FailureRecorder&) = delete;
+
+  // The failures reported so far, once there is at least one (or after a
+  // minute without).
+  std::vector<std::pair<std::string, int>> WaitForFailure() {
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    state_->reported.wait_for(lock, std::chrono::minutes(1),
+                              [&] { return !state_->failures.empty(); });
+    return state_->failures;
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable reported;
+    std::vector<std::pair<std::string, int>> failures;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+TEST_F(FileLoggerTest, AnUncreatableLogFileIsReported) {
+  const std::string profiles = FileLogger::GetProfilesFolder();
+  ASSERT_TRUE(test_support::WriteFile(profiles + "/tv_logs", "not a folder"));
+  FailureRecorder recorder;
+  testing::internal::CaptureStderr();
+  FileLogger logger;
+  logger.MakeLogFolder();
+  logger.Log(4, "f.cc", 1, "F", "line");
+  const auto failures = recorder.WaitForFailure();
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].first.rfind(profiles + "/tv_logs/", 0), 0u)
+      << failures[0].first;
+  EXPECT_EQ(failures[0].second, ENOTDIR);
+  EXPECT_NE(said.find("The log file " + failures[0].first +
+                      " cannot be written: " + strerror(ENOTDIR)),
+            std::string::npos)
+      << said;
+}
+
+TEST_F(FileLoggerTest, AFullDiskLosesLinesSaysSoAndTheLogGoesOn) {
+  test_support::ScopedTmpfs disk;
+  if (!disk.Mount(data_home_.path(), "size=64k"))
+    GTEST_SKIP() << disk.error();
+  FailureRecorder recorder;
+  FileLogger logger;
+  logger.MakeLogFolder();
+  logger.Log(4, "f.cc", 1, "F", "before");
+  ASSERT_TRUE(WaitForLines(1));
+  const std::string filler = test_support::FillFileSystem(data_home_.path());
+  ASSERT_FALSE(filler.empty());
+
+  testing::internal::CaptureStderr();
+  // More than the log file's last page still holds.
+  const std::string payload(100, 'p');
+  for (int i = 0; i < 200; ++i)
+    logger.Log(4, "f.cc", 1, "F", "full %d %s", i, payload.c_str());
+  const auto failures = recorder.WaitForFailure();
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(failures.size(), 1u) << "one report per stretch of lost lines";
+  EXPECT_EQ(failures[0].second, ENOSPC);
+  EXPECT_NE(said.find("cannot be written: " + std::string(strerror(ENOSPC))),
+            std::string::npos)
+      << said;
+
+  ASSERT_EQ(unlink(filler.c_str()), 0);
+  logger.Log(4, "f.cc", 1, "F", "after");
+  ASSERT_TRUE(WaitForText([](const std::string& text) {
+    return text.find("lines were lost") != std::string::npos;
+  }));
+  const std::string text = AllLogText();
+  EXPECT_NE(text.find("before"), std::string::npos);
+  // The first line the disk takes again is followed by the count of those
+  // it did not.
+  EXPECT_TRUE(std::regex_search(
+      text, std::regex("\\]after\\n[^\\n]*\\][1-9][0-9]* log lines were "
+                       "lost: the file could not be written$")))
+      << text.substr(text.size() > 400 ? text.size() - 400 : 0);
+  logger.Terminate();
+}
+
+TEST_F(FileLoggerTest, MasksCredentialsInEveryLine) {
+  FileLogger logger;
+  logger.MakeLogFolder();
+  logger.Log(4, "f.cc", 1, "F", "url:%s",
+             "http://alice:s3cr3tPW@127.0.0.1:8080/p?pwd=hunter22&x=1");
+  logger.LogLong(4, "%s", "https://bob:0therS3cret@h/?password=opensesame");
+  // A message whose cut at the line's end falls inside a password: the
+  // address is masked before the cut, so no part of it is left.
+  logger.Log(4, "f.cc", 1, "F", "%s", "");
+  ASSERT_TRUE(WaitForLines(3));
+  const std::string text = AllLogText();
+  const size_t prefix = text.size() - text.rfind('\n');
+  const std::string address = "http://alice:s3cr3tPW@h/";
+  const std::string pad(2047 - prefix - std::string("http://alice:s3cr").size(),
+                        'x');
+  logger.Log(4, "f.cc", 1, "F", "%s%s", pad.c_str(), address.c_str());
+  ASSERT_TRUE(WaitForLines(4));
+
+  const std::string all = AllLogText();
+  for (const char* secret :
+       {"s3cr", "hunter22", "0therS3cret", "opensesame", "alice:"}) {
+    EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+  }
+  EXPECT_NE(all.find("url:http://al***(len=14)@127.0.0.1:8080/p?pwd=hu***("
+                     "len=8)&x=1"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("https://bo***(len=15)@h/?password=op***(len=10)"),
+            std::string::npos)
+      << all;
+  EXPECT_EQ(all.size() - all.rfind('\n'), 2047u) << "the last line is cut";
 }
 
 TEST_F(FileLoggerTest, DeletesRunFoldersOlderThanSevenDays) {
