@@ -1,5 +1,7 @@
 #include "handler/auth_credentials.h"
 
+#include "diagnostics/file_logger.h"
+#include "handler/trusted_origin.h"
 #include "util/app_settings.h"
 
 namespace client {
@@ -11,18 +13,22 @@ constexpr char kSslClientCertificateSwitch[] = "ssl-client-certificate";
 }  // namespace
 
 bool AnswerAuthCredentials(bool is_proxy,
-                           const std::string& host,
+                           const std::string& origin_url,
                            CefRefPtr<CefAuthCallback> callback) {
   const AppSettings* settings = AppSettings::Get();
   const std::string user = settings->GetString(AppSettings::kProxyUser);
   const std::string password = settings->GetString(AppSettings::kProxyPassword);
   if (user.empty() && password.empty())
     return false;
-  const std::string server_host =
-      settings->GetString(AppSettings::kAuthServerHost);
-  const bool configured_server = !server_host.empty() && host == server_host;
-  if (!is_proxy && !configured_server)
-    return false;
+  if (!is_proxy) {
+    const std::string configured =
+        OriginOf(settings->GetUrl(AppSettings::kAuthServerHost));
+    const std::string origin = OriginOf(origin_url);
+    if (configured.empty() || origin != configured) {
+      TAVRI_LOG("challenge of %s not answered", origin_url.c_str());
+      return false;
+    }
+  }
   callback->Continue(user, password);
   return true;
 }

@@ -1,5 +1,5 @@
 // The answers to a page load's authentication questions: credentials for a
-// proxy or for the one configured server host (the "proxyUser",
+// proxy or for the one configured server origin (the "proxyUser",
 // "proxyPassword" and "authServerHost" settings), and the client
 // certificate named by the "ssl-client-certificate" switch.
 //
@@ -16,11 +16,14 @@
 namespace client {
 
 // Continues |callback| with the configured pair and returns true for a
-// proxy challenge or one from the configured server host; false (the
-// challenge is cancelled) for every other, and for all while no pair is
-// configured.
+// proxy challenge, or for a server challenge whose origin |origin_url|
+// ("scheme://host[:port]/") is exactly the configured one: same scheme,
+// host and port. A bare host in "authServerHost" means https on its
+// default port, so the pair goes over plain http only where the setting
+// names http. False (the challenge is cancelled) for every other, and for
+// all while no pair is configured.
 bool AnswerAuthCredentials(bool is_proxy,
-                           const std::string& host,
+                           const std::string& origin_url,
                            CefRefPtr<CefAuthCallback> callback);
 
 // The first of |certificates| whose subject display name is |name|

@@ -41,7 +41,7 @@ bool ClientHandler::GetAuthCredentials(CefRefPtr<CefBrowser> browser,
                                        const CefString& realm,
                                        const CefString& scheme,
                                        CefRefPtr<CefAuthCallback> callback) {
-  return AnswerAuthCredentials(isProxy, host.ToString(), callback);
+  return AnswerAuthCredentials(isProxy, origin_url.ToString(), callback);
 }
 
 bool ClientHandler::OnCertificateError(CefRefPtr<CefBrowser> browser,

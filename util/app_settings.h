@@ -26,7 +26,8 @@ class AppSettings {
   static constexpr char kServiceOrigins[] = "serviceOrigins";
   static constexpr char kServicePhone[] = "servicePhone";
   // Credentials answered to a proxy's challenge, and to a server's when its
-  // host is "authServerHost". Run-time only: never built in.
+  // origin is exactly "authServerHost" ("scheme://host[:port]"; a bare
+  // "host[:port]" means https). Run-time only: never built in.
   static constexpr char kProxyUser[] = "proxyUser";
   static constexpr char kProxyPassword[] = "proxyPassword";
   static constexpr char kAuthServerHost[] = "authServerHost";

@@ -1,6 +1,7 @@
 // Credentials for a page's authentication challenges: the configured pair
-// goes to a proxy and to the configured server host only; every other
-// challenge, and all while no pair is configured, is cancelled.
+// goes to a proxy and to the configured server origin only (scheme, host and
+// port); every other challenge, and all while no pair is configured, is
+// cancelled.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -51,37 +52,53 @@ class RecordingAuthCallback : public CefAuthCallback {
   IMPLEMENT_REFCOUNTING(RecordingAuthCallback);
 };
 
-TEST(AuthCredentialsTest, AnswersOnlyAProxyOrTheConfiguredHost) {
+TEST(AuthCredentialsTest, AnswersOnlyAProxyOrTheConfiguredOrigin) {
   struct Case {
     const char* name;
     bool configured;
-    const char* server_host;
+    const char* server_entry;
     bool is_proxy;
-    const char* host;
+    const char* origin_url;
     bool answered;
   };
   const Case kCases[] = {
-      {"proxy", true, "", true, "proxy.example", true},
-      {"proxy, server host set", true, "class.example", true, "proxy.example",
-       true},
-      {"configured server", true, "class.example", false, "class.example",
-       true},
-      {"other server", true, "class.example", false, "other.example", false},
-      {"server host differs in port form", true, "class.example:8080", false,
-       "class.example", false},
-      {"no server host set", true, "", false, "", false},
-      {"nothing configured, proxy", false, "", true, "proxy.example", false},
+      {"proxy", true, "", true, "http://proxy.example:3128/", true},
+      {"proxy, server entry set", true, "class.example", true,
+       "http://proxy.example:3128/", true},
+      {"bare host means https", true, "class.example", false,
+       "https://class.example/", true},
+      {"default port written out", true, "class.example", false,
+       "https://class.example:443/", true},
+      {"bare host, plain http", true, "class.example", false,
+       "http://class.example/", false},
+      {"bare host, other port", true, "class.example", false,
+       "https://class.example:8443/", false},
+      {"entry with port", true, "https://class.example:8443", false,
+       "https://class.example:8443/", true},
+      {"entry names http", true, "http://127.0.0.1:8080", false,
+       "http://127.0.0.1:8080/", true},
+      {"entry names http, other port", true, "http://127.0.0.1:8080", false,
+       "http://127.0.0.1:8081/", false},
+      {"entry names http, https asks", true, "http://127.0.0.1:8080", false,
+       "https://127.0.0.1:8080/", false},
+      {"other host", true, "class.example", false, "https://other.example/",
+       false},
+      {"no origin", true, "class.example", false, "", false},
+      {"no server entry", true, "", false, "https://class.example/", false},
+      {"nothing configured, proxy", false, "", true, "http://proxy.example/",
+       false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     std::map<std::string, std::string> values =
-        c.configured ? PairFor(c.server_host)
+        c.configured ? PairFor(c.server_entry)
                      : std::map<std::string, std::string>{
-                           {AppSettings::kAuthServerHost, c.server_host}};
+                           {AppSettings::kAuthServerHost, c.server_entry}};
     test_support::ScopedSettings settings(values);
     ASSERT_TRUE(settings.loaded());
     CefRefPtr<RecordingAuthCallback> callback = new RecordingAuthCallback();
-    EXPECT_EQ(AnswerAuthCredentials(c.is_proxy, c.host, callback), c.answered);
+    EXPECT_EQ(AnswerAuthCredentials(c.is_proxy, c.origin_url, callback),
+              c.answered);
     EXPECT_EQ(callback->answers, c.answered ? 1 : 0);
     EXPECT_EQ(callback->cancels, 0);
     if (c.answered) {
@@ -91,44 +108,56 @@ TEST(AuthCredentialsTest, AnswersOnlyAProxyOrTheConfiguredHost) {
   }
 }
 
-// A page behind Basic authentication on 127.0.0.1, reachable under two
-// host names.
+// Routes "/lesson" of |server| behind Basic authentication with the pair.
+void ServeLessonBehindBasicAuth(FakeHttpServer& server) {
+  const std::string expected =
+      "Basic " + CefBase64Encode((std::string(kUser) + ":" + kPassword).data(),
+                                 std::string(kUser).size() + 1 +
+                                     std::string(kPassword).size())
+                     .ToString();
+  server.Route(
+      "/lesson", [expected](const test_support::RecordedRequest& request) {
+        auto it = request.headers.find("Authorization");
+        if (it != request.headers.end() && it->second == expected)
+          return test_support::Html("<html><body>granted</body></html>");
+        test_support::FakeResponse denied =
+            test_support::Html("<html><body>denied</body></html>", 401);
+        denied.headers.emplace("WWW-Authenticate", "Basic realm=\"lesson\"");
+        return denied;
+      });
+}
+
+int RequestsWithCredentials(const FakeHttpServer& server) {
+  int count = 0;
+  for (const test_support::RecordedRequest& request : server.requests())
+    count += request.headers.count("Authorization") ? 1 : 0;
+  return count;
+}
+
+// The lesson server, and a hostile one on another port of 127.0.0.1 that
+// asks for the same credentials over plain http.
 class AuthChallengeTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!test_support::EnsureBrowserLayer())
       GTEST_SKIP() << "no display";
-    const std::string expected =
-        "Basic " +
-        CefBase64Encode(
-            (std::string(kUser) + ":" + kPassword).data(),
-            std::string(kUser).size() + 1 + std::string(kPassword).size())
-            .ToString();
-    server_.Route(
-        "/lesson", [expected](const test_support::RecordedRequest& request) {
-          auto it = request.headers.find("Authorization");
-          if (it != request.headers.end() && it->second == expected)
-            return test_support::Html("<html><body>granted</body></html>");
-          test_support::FakeResponse denied =
-              test_support::Html("<html><body>denied</body></html>", 401);
-          denied.headers.emplace("WWW-Authenticate", "Basic realm=\"lesson\"");
-          return denied;
-        });
+    ServeLessonBehindBasicAuth(server_);
+    ServeLessonBehindBasicAuth(hostile_);
   }
 
-  // The body text of |url| once the server has been asked and the load has
+  // The body text of |url| once |server| has been asked and the load has
   // ended in a client window.
-  std::string Visit(const std::string& url) {
+  std::string Visit(const FakeHttpServer& server, const std::string& url) {
     MainMessageLoopStd main_loop;
     test_support::RecordingHandlerDelegate delegate;
     CefRefPtr<ClientHandlerStd> handler =
         new ClientHandlerStd(&delegate, false, "");
-    const size_t asked = server_.requests().size();
+    const size_t asked = server.requests().size();
     CefRefPtr<CefBrowser> browser =
         test_support::CreateTestBrowser(url, handler);
     std::string text;
     if (browser && RunUntil([&] {
-          return server_.requests().size() > asked && !browser->IsLoading();
+          return server.requests().size() > asked && !browser->IsLoading();
         })) {
       text =
           test_support::EvaluateInMainFrame(browser, "document.body.innerText")
@@ -139,44 +168,49 @@ class AuthChallengeTest : public testing::Test {
     return text;
   }
 
-  int RequestsWithCredentials() const {
-    int count = 0;
-    for (const test_support::RecordedRequest& request : server_.requests())
-      count += request.headers.count("Authorization") ? 1 : 0;
-    return count;
-  }
-
   FakeHttpServer server_;
+  FakeHttpServer hostile_;
 };
 
-TEST_F(AuthChallengeTest, ConfiguredHostGetsThePairOthersAreCancelled) {
+TEST_F(AuthChallengeTest, OnlyTheConfiguredOriginGetsThePair) {
+  const std::string lesson_origin = "http://" + server_.host();
   struct Case {
     const char* name;
-    bool configured;
+    // The server entry: the lesson's origin, its bare host, or none.
+    const char* entry;
+    bool hostile;
     const char* visited_host;
     bool granted;
   };
   // Granted credentials last for the session, so the granted case is last.
   const Case kCases[] = {
-      {"nothing configured", false, "127.0.0.1", false},
-      {"another host", true, "localhost", false},
-      {"configured host", true, "127.0.0.1", true},
+      {"nothing configured", nullptr, false, "127.0.0.1", false},
+      {"another host name", "origin", false, "localhost", false},
+      {"another port of the same host", "origin", true, "127.0.0.1", false},
+      {"a bare host means https on its default port", "bare", true, "127.0.0.1",
+       false},
+      {"the configured origin", "origin", false, "127.0.0.1", true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const int before = RequestsWithCredentials();
-    test_support::ScopedSettings settings(
-        c.configured ? PairFor("127.0.0.1")
-                     : std::map<std::string, std::string>{});
+    FakeHttpServer& visited = c.hostile ? hostile_ : server_;
+    const int before = RequestsWithCredentials(visited);
+    std::map<std::string, std::string> values;
+    if (c.entry) {
+      values =
+          PairFor(std::string(c.entry) == "bare" ? "127.0.0.1" : lesson_origin);
+    }
+    test_support::ScopedSettings settings(values);
     ASSERT_TRUE(settings.loaded());
     const std::string url = std::string("http://") + c.visited_host + ":" +
-                            std::to_string(server_.port()) +
+                            std::to_string(visited.port()) +
                             "/lesson?case=" + std::to_string(&c - kCases);
-    const std::string text = Visit(url);
+    const std::string text = Visit(visited, url);
     // A cancelled challenge leaves the server's 401 page (or no page).
     EXPECT_EQ(text == "\"granted\"", c.granted) << text;
-    EXPECT_EQ(RequestsWithCredentials() > before, c.granted);
+    EXPECT_EQ(RequestsWithCredentials(visited) > before, c.granted);
   }
+  EXPECT_EQ(RequestsWithCredentials(hostile_), 0);
 }
 
 }  // namespace
