@@ -1,7 +1,7 @@
 #include "app/cache_path.h"
 
 #include "include/cef_file_util.h"
-#include "include/cef_stream.h"
+#include "util/regular_file.h"
 #include "util/tavri_util.h"
 
 namespace client {
@@ -20,9 +20,9 @@ std::string ProfilesPath() {
          kProfilesFolder;
 }
 
+// Only a regular file counts: opening anything else might block start-up.
 bool MarkerPresent(const std::string& marker) {
-  // The reader closes the file when it goes out of scope.
-  return CefStreamReader::CreateForFile(marker) != nullptr;
+  return tavri_util::ReadRegularFile(marker, 0).has_value();
 }
 
 }  // namespace

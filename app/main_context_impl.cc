@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <utility>
 
 #include "bridge/tavri_cookie_manager.h"
@@ -15,10 +16,10 @@
 #include "handler/root_window.h"
 #include "include/base/cef_bind.h"
 #include "include/base/cef_logging.h"
-#include "include/cef_stream.h"
 #include "include/cef_task.h"
 #include "util/app_settings.h"
 #include "util/ascii_lower.h"
+#include "util/regular_file.h"
 #include "windows/root_window_manager_impl.h"
 
 namespace client {
@@ -49,20 +50,13 @@ std::string UnixTimeString() {
 }
 
 // Up to kMaxUrlLength bytes of |path|, up to the first zero byte; empty
-// when the file cannot be read.
+// when the file cannot be read or is not a regular file.
 std::string ReadDomainConf(const std::string& path) {
-  CefRefPtr<CefStreamReader> reader = CefStreamReader::CreateForFile(path);
-  if (!reader)
+  std::optional<tavri_util::RegularFileText> file =
+      tavri_util::ReadRegularFile(path, kMaxUrlLength);
+  if (!file)
     return std::string();
-  std::string text(kMaxUrlLength, '\0');
-  size_t total = 0;
-  while (total < kMaxUrlLength) {
-    const size_t n = reader->Read(&text[total], 1, kMaxUrlLength - total);
-    if (n == 0)
-      break;
-    total += n;
-  }
-  text.resize(total);
+  std::string text = std::move(file->text);
   const size_t zero = text.find('\0');
   if (zero != std::string::npos)
     text.resize(zero);

@@ -1,14 +1,13 @@
 #include "util/app_settings.h"
 
-#include <sys/stat.h>
-
+#include <optional>
 #include <vector>
 
+#include "util/regular_file.h"
 #include "util/tavri_util.h"
 
 #include "include/base/cef_logging.h"
 #include "include/cef_parser.h"
-#include "include/cef_stream.h"
 #include "include/cef_values.h"
 #include "util/ascii_lower.h"
 #include "util/build_config.h"
@@ -18,7 +17,7 @@ namespace client {
 namespace {
 
 // Settings files are small; anything larger is not one of ours.
-constexpr int64_t kMaxFileSize = 1 << 20;
+constexpr size_t kMaxFileSize = 1 << 20;
 
 std::map<std::string, std::string> BuildDefaults() {
   return {
@@ -29,30 +28,6 @@ std::map<std::string, std::string> BuildDefaults() {
       {AppSettings::kProbeHost, build_config::kProbeHost},
       {AppSettings::kServicePhone, build_config::kServicePhone},
   };
-}
-
-bool ReadSmallFile(const std::string& path, std::string& out) {
-  auto reader = CefStreamReader::CreateForFile(path);
-  if (!reader)
-    return false;
-  std::vector<char> buffer(4096);
-  out.clear();
-  for (;;) {
-    const size_t n = reader->Read(buffer.data(), 1, buffer.size());
-    if (n == 0)
-      break;
-    out.append(buffer.data(), n);
-    if (static_cast<int64_t>(out.size()) > kMaxFileSize)
-      return false;
-  }
-  return true;
-}
-
-// Secrets are taken only from a file that other users cannot read, as
-// with other credential files (.netrc, ssh keys).
-bool IsPrivateToOwner(const std::string& path) {
-  struct stat info = {};
-  return stat(path.c_str(), &info) == 0 && (info.st_mode & 077) == 0;
 }
 
 bool IsSecret(const std::string& key) {
@@ -69,16 +44,25 @@ AppSettings* AppSettings::Get() {
 AppSettings::AppSettings() : values_(BuildDefaults()) {}
 
 bool AppSettings::LoadFile(const std::string& path) {
-  std::string text;
-  if (!ReadSmallFile(path, text))
+  std::string error;
+  std::optional<tavri_util::RegularFileText> file =
+      tavri_util::ReadRegularFile(path, kMaxFileSize, &error);
+  if (file && file->truncated)
+    error = "is larger than " + std::to_string(kMaxFileSize) + " bytes";
+  if (!file || file->truncated) {
+    if (!error.empty())
+      LOG(WARNING) << "Settings: " << path << " ignored, it " << error;
     return false;
-  CefRefPtr<CefValue> value = CefParseJSON(text, JSON_PARSER_RFC);
+  }
+  CefRefPtr<CefValue> value = CefParseJSON(file->text, JSON_PARSER_RFC);
   if (!value || value->GetType() != VTYPE_DICTIONARY)
     return false;
   CefRefPtr<CefDictionaryValue> dict = value->GetDictionary();
   CefDictionaryValue::KeyList keys;
   dict->GetKeys(keys);
-  const bool private_file = IsPrivateToOwner(path);
+  // Secrets are taken only from a file that other users cannot read, as
+  // with other credential files (.netrc, ssh keys).
+  const bool private_file = (file->mode & 077) == 0;
   std::lock_guard<std::mutex> lock(mutex_);
   for (const CefString& key : keys) {
     if (dict->GetType(key) != VTYPE_STRING)

@@ -41,9 +41,11 @@ class AppSettings {
   AppSettings& operator=(const AppSettings&) = delete;
 
   // Reads the string members of the JSON object in |path| over the current
-  // values. False, with nothing changed, when the file cannot be read or is
-  // not a JSON object. Secrets (the proxy password) are skipped, with a
-  // warning, unless the file is private to its owner.
+  // values. False, with nothing changed, when the file cannot be read, is
+  // not a regular file of at most 1 MiB (never waiting on a FIFO or a
+  // device; a symbolic link is not followed) or is not a JSON object; a file
+  // that exists but is refused gets a warning. Secrets (the proxy password)
+  // are skipped, with a warning, unless the file is private to its owner.
   bool LoadFile(const std::string& path);
   // Back to the build settings.
   void Reset();

@@ -1,6 +1,7 @@
 #include "app/cache_path.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -59,6 +60,16 @@ TEST_F(CachePathTest, MarkerEmptiesCache2OnceAndIsRemoved) {
   ASSERT_TRUE(test_support::WriteFile(Cache2() + "/kept", "data"));
   EXPECT_EQ(client::GetCachPath(), Cache2());
   EXPECT_EQ(test_support::ReadFile(Cache2() + "/kept"), "data");
+}
+
+TEST_F(CachePathTest, AMarkerThatIsNoFileClearsNothing) {
+  client::GetCachPath();
+  ASSERT_TRUE(test_support::WriteFile(Cache2() + "/kept", "data"));
+  // A FIFO nobody writes into: opening it the ordinary way waits for ever.
+  ASSERT_EQ(mkfifo(client::GetCacheClearMarkerPath().c_str(), 0600), 0);
+  EXPECT_EQ(client::GetCachPath(), Cache2());
+  EXPECT_TRUE(fs::exists(Cache2() + "/kept"));
+  EXPECT_FALSE(fs::exists(client::GetCacheClearMarkerPath()));
 }
 
 TEST_F(CachePathTest, LeftoverCacheFolderDisappears) {

@@ -1,5 +1,7 @@
 #include "app/main_context_impl.h"
 
+#include <sys/stat.h>
+
 #include <map>
 #include <regex>
 #include <string>
@@ -90,6 +92,14 @@ TEST_F(MainContextImplTest, TheDomainConfigurationGivesTheTemplate) {
     EXPECT_TRUE(std::regex_match(url, std::regex(c.pattern)))
         << c.file << " -> " << url;
   }
+}
+
+TEST_F(MainContextImplTest, ADomainConfigurationThatIsNoFileIsIgnored) {
+  // A FIFO nobody writes into: opening it the ordinary way waits for ever.
+  ASSERT_EQ(mkfifo(DomainConfPath().c_str(), 0600), 0);
+  EXPECT_TRUE(std::regex_match(
+      MainUrl("solvenda", true),
+      std::regex(R"(https://[^/]+/course/index\.html\?v=\d+#/studentLogin)")));
 }
 
 TEST_F(MainContextImplTest, TheStartUrlIsCutTo1023Bytes) {

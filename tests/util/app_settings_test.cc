@@ -1,6 +1,7 @@
 #include "util/app_settings.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ios>
 #include <string>
@@ -104,6 +105,52 @@ TEST_F(AppSettingsTest, ABadFileChangesNothing) {
   EXPECT_FALSE(Load("{not json"));
   EXPECT_FALSE(AppSettings::Get()->LoadFile(dir_.path() + "/missing.json"));
   EXPECT_EQ(AppSettings::Get()->ClassroomHost(), build_config::kClassroomHost);
+}
+
+TEST_F(AppSettingsTest, OnlyARegularFileIsRead) {
+  const std::string good = R"({"classroomHost": "127.0.0.1:9000"})";
+  const std::string regular = dir_.path() + "/regular.json";
+  ASSERT_TRUE(test_support::WriteFile(regular, good));
+  const std::string fifo = dir_.path() + "/fifo.json";
+  // Nobody writes into it: opening it the ordinary way waits for ever.
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string link = dir_.path() + "/link.json";
+  ASSERT_EQ(symlink(regular.c_str(), link.c_str()), 0);
+  const std::string folder = dir_.path() + "/folder.json";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string huge = dir_.path() + "/huge.json";
+  ASSERT_TRUE(test_support::WriteFile(
+      huge, R"({"classroomHost": "127.0.0.1:9000", "x": ")" +
+                std::string(1 << 20, 'x') + "\"}"));
+  struct Case {
+    std::string path;
+    bool loaded;
+    const char* warning;  // null: none
+  } cases[] = {
+      {regular, true, nullptr},
+      {fifo, false, "is not a regular file"},
+      {"/dev/null", false, "is not a regular file"},
+      {folder, false, "is not a regular file"},
+      {link, false, "is a symbolic link"},
+      {huge, false, "is larger than 1048576 bytes"},
+      {dir_.path() + "/absent.json", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    AppSettings::Get()->Reset();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(AppSettings::Get()->LoadFile(c.path), c.loaded) << c.path;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(AppSettings::Get()->ClassroomHost(),
+              c.loaded ? "127.0.0.1:9000" : build_config::kClassroomHost)
+        << c.path;
+    if (c.warning) {
+      EXPECT_NE(said.find(c.path + " ignored, it " + c.warning),
+                std::string::npos)
+          << said;
+    } else {
+      EXPECT_EQ(said.find("ignored"), std::string::npos) << said;
+    }
+  }
 }
 
 }  // namespace
