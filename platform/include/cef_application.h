@@ -46,14 +46,17 @@ class CefApplication : public virtual CefBaseRefCounted {
                                const CefString& accelerator) = 0;
 
   // Registers this process once; false when another process is the primary
-  // instance. Initialises the toolkit when that has not happened yet.
-  // Without a display or a session bus that answers, this process is a lone
-  // instance and the answer is true.
+  // instance, also when that one does not answer within a few seconds (its
+  // loop blocked): SendToPrimary then fails at once. Initialises the
+  // toolkit when that has not happened yet. Without a display or a session
+  // bus that answers, this process is a lone instance and the answer is
+  // true.
   virtual bool Register() = 0;
   virtual bool IsRemote() = 0;
   // Hands |argv| (program first) to the primary instance and waits until it
-  // has taken them; false when this process is not a remote instance or the
-  // primary could not be reached.
+  // has taken them, a few seconds at most; false when this process is not a
+  // remote instance or the primary could not be reached or did not answer
+  // in time. The bus connection is closed after a wait that timed out.
   virtual bool SendToPrimary(const std::vector<CefString>& argv) = 0;
   // Drops the handler and the application; the next Create may make a new
   // one. The primary gives up its bus name with it.

@@ -17,6 +17,8 @@
 #include "tests/support/private_session_bus.h"
 #include "tests/support/silent_session_bus.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/unanswering_primary.h"
+#include "util/build_config.h"
 
 // Each test runs in a process of its own: the application object and the
 // session bus connection are made once per process.
@@ -132,6 +134,44 @@ TEST_F(SingleInstanceTest, ABusThatDoesNotAnswerIsNotWaitedFor) {
   // client's own deadline and far below any wait a user would notice.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_FALSE(CefApplication::GetInstance()->IsRemote());
+}
+
+// A primary whose loop is blocked (a hung client) answers nothing: a later
+// start must give up within a few seconds, not hold on for ever. The bound
+// is far above the client's own limit and far below a hang.
+constexpr std::chrono::seconds kGivesUpWithin(20);
+
+TEST_F(SingleInstanceTest, ALaterStartGivesUpOnAPrimaryThatCannotRegisterIt) {
+  test_support::PrivateSessionBus bus;
+  ASSERT_TRUE(bus.Start(SOLVENDA_DBUS_CONFIG));
+  test_support::UnansweringPrimary primary;
+  ASSERT_TRUE(primary.Start(build_config::kApplicationId,
+                            /*answers_actions=*/false));
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(tavri_util::IsProcessExists()) << "the hung client holds the id";
+  EXPECT_TRUE(CefApplication::GetInstance()->IsRemote());
+  CefRefPtr<CefCommandLine> command_line = CefCommandLine::CreateCommandLine();
+  command_line->InitFromString("solvenda solvenda://open?urlpath=x");
+  EXPECT_FALSE(tavri_util::SendPipeMessage(command_line));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kGivesUpWithin);
+  EXPECT_GT(primary.unanswered(), 0) << "the later start did ask";
+}
+
+TEST_F(SingleInstanceTest, ALaterStartGivesUpOnAPrimaryThatTakesNothing) {
+  test_support::PrivateSessionBus bus;
+  ASSERT_TRUE(bus.Start(SOLVENDA_DBUS_CONFIG));
+  test_support::UnansweringPrimary primary;
+  ASSERT_TRUE(primary.Start(build_config::kApplicationId,
+                            /*answers_actions=*/true));
+
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(tavri_util::IsProcessExists());
+  CefRefPtr<CefCommandLine> command_line = CefCommandLine::CreateCommandLine();
+  command_line->InitFromString("solvenda solvenda://open?urlpath=x");
+  EXPECT_FALSE(tavri_util::SendPipeMessage(command_line));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kGivesUpWithin);
+  EXPECT_EQ(primary.unanswered(), 1) << "the hand-over itself";
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 #include <chrono>
 #include <utility>
 
+#include "src/app/expiry_watch.h"
+#include "src/app/session_bus_probe.h"
 #include "src/glib/g_error_holder.h"
 #include "src/glib/g_unique_ptr.h"
-#include "src/app/session_bus_probe.h"
 
 namespace platform {
 namespace {
@@ -17,6 +18,13 @@ constexpr char kQuitDetailedAction[] = "app.quit";
 constexpr std::chrono::milliseconds kBusDeadline(2000);
 // A path that cannot be a socket: connecting fails immediately.
 constexpr char kNoBusAddress[] = "unix:path=/dev/null/no-session-bus";
+// How long a later start waits for the primary instance, once to register
+// beside it and once to hand over its arguments. A primary whose main loop
+// is blocked never answers; GLib itself would wait for the bus's call
+// time-out and, for the hand-over, without any limit.
+constexpr std::chrono::milliseconds kPrimaryDeadline(5000);
+// The bus itself answers at once.
+constexpr int kBusCallTimeoutMs = 1000;
 
 CefRefPtr<ApplicationImpl>& Instance() {
   static CefRefPtr<ApplicationImpl> instance;
@@ -97,10 +105,26 @@ bool ApplicationImpl::Register() {
   // process without a display; a lone instance fails later, gracefully.
   if (!gtk_init_check(nullptr, nullptr) || !bus_)
     return true;
+  GRefPtr<GCancellable> cancellable =
+      GRefPtr<GCancellable>::Adopt(g_cancellable_new());
   GErrorHolder error;
-  if (!g_application_register(G_APPLICATION(application_.get()), nullptr,
-                              error.out())) {
-    return true;
+  bool registered = false;
+  {
+    ExpiryWatch watch(kPrimaryDeadline, [cancellable] {
+      g_cancellable_cancel(cancellable.get());
+    });
+    registered = g_application_register(G_APPLICATION(application_.get()),
+                                        cancellable.get(), error.out());
+  }
+  if (!registered) {
+    if (!NameHeldByAnother())
+      return true;
+    // A primary exists but did not answer: this start is a later one that
+    // cannot hand anything over.
+    on_bus_ = true;
+    remote_ = true;
+    primary_unanswering_ = true;
+    return false;
   }
   on_bus_ = true;
   remote_ = g_application_get_is_remote(G_APPLICATION(application_.get()));
@@ -118,7 +142,7 @@ bool ApplicationImpl::IsRemote() {
 }
 
 bool ApplicationImpl::SendToPrimary(const std::vector<CefString>& argv) {
-  if (!on_bus_ || !remote_ || argv.empty())
+  if (!on_bus_ || !remote_ || primary_unanswering_ || argv.empty())
     return false;
   std::vector<std::string> words;
   words.reserve(argv.size());
@@ -130,10 +154,41 @@ bool ApplicationImpl::SendToPrimary(const std::vector<CefString>& argv) {
     pointers.push_back(word.data());
   pointers.push_back(nullptr);
   // A remote instance's run forwards argv and returns the primary's status.
+  // It waits for the answer without a limit; closing the connection ends
+  // the wait with an error (status 1). This process only hands over and
+  // ends, so it needs the connection no more.
+  GRefPtr<GDBusConnection> bus = bus_;
+  g_dbus_connection_set_exit_on_close(bus.get(), FALSE);
+  ExpiryWatch watch(kPrimaryDeadline, [bus] {
+    g_dbus_connection_close(bus.get(), nullptr, nullptr, nullptr);
+  });
   const int status =
       g_application_run(G_APPLICATION(application_.get()),
                         static_cast<int>(words.size()), pointers.data());
-  return status == 0;
+  watch.Stop();
+  if (watch.expired())
+    primary_unanswering_ = true;
+  return status == 0 && !watch.expired();
+}
+
+bool ApplicationImpl::NameHeldByAnother() {
+  if (!bus_)
+    return false;
+  const char* id =
+      g_application_get_application_id(G_APPLICATION(application_.get()));
+  GErrorHolder error;
+  GRefPtr<GVariant> reply =
+      GRefPtr<GVariant>::Adopt(g_dbus_connection_call_sync(
+          bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+          "org.freedesktop.DBus", "GetNameOwner", g_variant_new("(s)", id),
+          G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, kBusCallTimeoutMs,
+          nullptr, error.out()));
+  // No owner is an error reply.
+  if (!reply)
+    return false;
+  const char* owner = nullptr;
+  g_variant_get(reply.get(), "(&s)", &owner);
+  return g_strcmp0(owner, g_dbus_connection_get_unique_name(bus_.get())) != 0;
 }
 
 void ApplicationImpl::Shutdown() {

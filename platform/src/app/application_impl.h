@@ -3,7 +3,8 @@
 // start registers as a remote instance and forwards its argv, which the
 // primary receives as "command-line". The primary is registered and held
 // but never run: the process's loop stays the layer's own UI loop, which
-// serves the bus on the default main context.
+// serves the bus on the default main context. A later start waits a few
+// seconds at most for a primary that does not answer.
 //
 // Threading: UI thread only.
 #ifndef PLATFORM_SRC_APP_APPLICATION_IMPL_H_
@@ -54,6 +55,8 @@ class ApplicationImpl : public CefApplication {
 
   // Primary only: the menu and the shortcuts.
   void ApplyMenu();
+  // Whether another connection owns the application id on the bus.
+  bool NameHeldByAnother();
   void Deliver(Request request);
   void Dispatch(const Request& request);
 
@@ -76,6 +79,8 @@ class ApplicationImpl : public CefApplication {
   // Registered on the bus (not a lone instance).
   bool on_bus_ = false;
   bool remote_ = false;
+  // A remote whose primary did not answer in time: nothing is sent.
+  bool primary_unanswering_ = false;
   bool held_ = false;
 
   IMPLEMENT_REFCOUNTING(ApplicationImpl);
