@@ -15,11 +15,6 @@ constexpr char kCacheFolder[] = "Cache2";
 constexpr char kOldCacheFolder[] = "Cache";
 constexpr char kClearMarker[] = "del_cache";
 
-std::string ProfilesPath() {
-  return tavri_util::GetAppSupportDir() + kSep + kProductFolder + kSep +
-         kProfilesFolder;
-}
-
 // Only a regular file counts: opening anything else might block start-up.
 bool MarkerPresent(const std::string& marker) {
   return tavri_util::ReadRegularFile(marker, 0).has_value();
@@ -27,12 +22,17 @@ bool MarkerPresent(const std::string& marker) {
 
 }  // namespace
 
+std::string GetCacheProfilesPath() {
+  return tavri_util::GetAppSupportDir() + kSep + kProductFolder + kSep +
+         kProfilesFolder;
+}
+
 std::string GetCacheClearMarkerPath() {
-  return ProfilesPath() + kSep + kClearMarker;
+  return GetCacheProfilesPath() + kSep + kClearMarker;
 }
 
 std::string GetCachPath() {
-  const std::string profiles = ProfilesPath();
+  const std::string profiles = GetCacheProfilesPath();
   CefCreateDirectory(profiles);
 
   std::string cache = profiles + kSep + kCacheFolder;

@@ -17,6 +17,10 @@ namespace client {
 // folder as it was and report nothing.
 std::string GetCachPath();
 
+// <data folder>/solvenda/Profiles, the profile folder that holds Cache2 (not
+// created).
+std::string GetCacheProfilesPath();
+
 // <data folder>/solvenda/Profiles/del_cache. Clearing the cache from the page
 // writes this empty file, and the next start empties Cache2. It lies beside
 // Cache2 so that neither emptying Cache2 nor removing the old Cache folder

@@ -1,5 +1,7 @@
 #include "app/client_main.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "app/client_application.h"
 #include "app/main_context_impl.h"
 #include "app/main_message_loop_std.h"
+#include "app/profile_access.h"
 #include "bridge/tavri_cookie_manager.h"
 #include "context/quit_rendezvous.h"
 #include "diagnostics/file_logger.h"
@@ -101,6 +104,9 @@ void StopLogger(ClientApp::ProcessType type) {
 }  // namespace
 
 int RunMain(int argc, char** argv) {
+  // What the client and its engine write (sign-in cookies among it) is for
+  // this user alone; trees of earlier versions are made so below.
+  umask(077);
   // The engine is linked into the executable: there is no library to load.
   CefRefPtr<ClientApplication> application = new ClientApplication();
   CHECK(application->application());
@@ -118,6 +124,7 @@ int RunMain(int argc, char** argv) {
     application->application()->Shutdown();
     return 0;
   }
+  const int made_private = MakeProfilesPrivate();
   command_line->AppendSwitchWithValue("cache-path", GetCachPath());
 
   CefRefPtr<ClientAppBrowser> app;
@@ -132,6 +139,8 @@ int RunMain(int argc, char** argv) {
     }
     RUN_MAIN_LOG("version:%s%s, commit:%s", build_config::kVersion,
                  build_config::kBuildSuffix, build_config::kRevision);
+    if (made_private > 0)
+      RUN_MAIN_LOG("profile: %d entries made private", made_private);
     LoadSettings(command_line);
     service_reachable = ProbeClassroomService();
   }
