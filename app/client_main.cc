@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/cache_path.h"
@@ -13,6 +14,7 @@
 #include "app/client_application.h"
 #include "app/main_context_impl.h"
 #include "app/main_message_loop_std.h"
+#include "app/problem_notice.h"
 #include "app/profile_access.h"
 #include "bridge/tavri_cookie_manager.h"
 #include "context/quit_rendezvous.h"
@@ -63,6 +65,14 @@ void PrepareLogger() {
   FileLogger::DeleteOldLogFiles();
   FileLogger::Instance()->MakeLogFolder();
   FileLogger::Instance()->SetModuleName("browser");
+  FileLogger::SetWriteFailureCallback(&NoticeLogWriteFailure);
+}
+
+// A profile that cannot be written (read-only or full disk) is told; the
+// client runs on, keeping what it can.
+void CheckProfile() {
+  if (std::optional<ProfileProblem> problem = FindProfileProblem())
+    NoticeProfileProblem(problem->folder, problem->error);
 }
 
 // The run-time settings: the file named by "settings-file", else
@@ -95,6 +105,7 @@ CefSettings BuildSettings(MainContextImpl& context) {
 void StopLogger(ClientApp::ProcessType type) {
   if (type != ClientApp::BrowserProcess && type != ClientApp::RendererProcess)
     return;
+  FileLogger::SetWriteFailureCallback(nullptr);
   FileLogger::Instance()->Terminate();
   FileLogger::Destroy(FileLogger::Instance());
   if (type == ClientApp::RendererProcess)
@@ -120,9 +131,11 @@ int RunMain(int argc, char** argv) {
   // preparing the cache may empty the folder the running client uses.
   if (process_type == ClientApp::BrowserProcess &&
       tavri_util::IsProcessExists()) {
-    tavri_util::SendPipeMessage(command_line);
+    const bool handed_over = tavri_util::SendPipeMessage(command_line);
+    if (!handed_over)
+      NoticeHandOverFailure();
     application->application()->Shutdown();
-    return 0;
+    return handed_over ? 0 : 1;
   }
   const int made_private = MakeProfilesPrivate();
   command_line->AppendSwitchWithValue("cache-path", GetCachPath());
@@ -141,6 +154,7 @@ int RunMain(int argc, char** argv) {
                  build_config::kBuildSuffix, build_config::kRevision);
     if (made_private > 0)
       RUN_MAIN_LOG("profile: %d entries made private", made_private);
+    CheckProfile();
     LoadSettings(command_line);
     service_reachable = ProbeClassroomService();
   }
@@ -158,6 +172,9 @@ int RunMain(int argc, char** argv) {
   main_args.argv = argv;
   if (!context->Initialize(main_args, settings, app, nullptr, cookie_manager)) {
     const int exit_code = CefGetExitCode();
+    LOG(ERROR) << "The browser layer could not start (is there a display?); "
+                  "exit status "
+               << exit_code << ".";
     application->application()->Shutdown();
     return exit_code;
   }

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "src/glib/g_unique_ptr.h"
+#include "include/base/cef_logging.h"
 #include "include/cef_command_line.h"
 #include "include/cef_path_util.h"
 #include "src/ipc/ipc_messages.h"
@@ -77,8 +79,7 @@ bool WebContext::Create(
     return false;
   auto context = std::unique_ptr<WebContext>(
       new WebContext(settings, std::move(app), std::move(custom_schemes)));
-  if (!context->Init())
-    return false;
+  context->Init();
   Instance() = context.release();
   return true;
 }
@@ -128,27 +129,34 @@ const std::vector<std::pair<std::string, int>>& WebContext::custom_schemes()
   return custom_schemes_;
 }
 
-bool WebContext::Init() {
-  if (!CreateDataManager())
-    return false;
+void WebContext::Init() {
+  CreateDataManager();
   context_ = GRefPtr<WebKitWebContext>::Adopt(
       webkit_web_context_new_with_website_data_manager(data_manager_.get()));
   ConfigureContext();
   SetUpSchemes(context_.get(), custom_schemes_);
-  return true;
 }
 
-bool WebContext::CreateDataManager() {
+void WebContext::CreateDataManager() {
   const std::string root = settings_.cache_path.ToString();
   if (root.empty()) {
     // No profile folder: nothing of the session may reach the disk.
     data_manager_ = GRefPtr<WebKitWebsiteDataManager>::Adopt(
         webkit_website_data_manager_new_ephemeral());
-    return true;
+    return;
   }
   const std::string cache = root + "/" + kCacheFolder;
-  if (g_mkdir_with_parents(cache.c_str(), 0700) != 0)
-    return false;
+  if (g_mkdir_with_parents(cache.c_str(), 0700) != 0) {
+    // A profile that cannot be written (read-only, under a file): the
+    // session runs keeping nothing rather than not at all.
+    const int error = errno;
+    LOG(ERROR) << "The web data folder " << cache
+               << " cannot be made: " << g_strerror(error)
+               << "; this session keeps no cookies or cache.";
+    data_manager_ = GRefPtr<WebKitWebsiteDataManager>::Adopt(
+        webkit_website_data_manager_new_ephemeral());
+    return;
+  }
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   data_manager_ =
       GRefPtr<WebKitWebsiteDataManager>::Adopt(webkit_website_data_manager_new(
@@ -159,7 +167,6 @@ bool WebContext::CreateDataManager() {
   webkit_cookie_manager_set_persistent_storage(
       cookie_manager(), cookies.c_str(),
       WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-  return true;
 }
 
 void WebContext::ConfigureContext() {

@@ -22,7 +22,8 @@ namespace platform {
 class WebContext {
  public:
   // Made by CefInitialize once the application has registered its schemes;
-  // false when the data folder cannot be created.
+  // false when one exists already. A data folder that cannot be created
+  // gives a session that keeps nothing on disk.
   static bool Create(const CefSettings& settings,
                      CefRefPtr<CefApp> app,
                      std::vector<std::pair<std::string, int>> custom_schemes);
@@ -48,8 +49,10 @@ class WebContext {
              CefRefPtr<CefApp> app,
              std::vector<std::pair<std::string, int>> custom_schemes);
 
-  bool Init();
-  bool CreateDataManager();
+  void Init();
+  // Persistent data in the profile; a session that keeps nothing when there
+  // is no profile or its folders cannot be made.
+  void CreateDataManager();
   void ConfigureContext();
   void SetPreferredLanguages();
   // The extension's start data, built anew for every web process.
