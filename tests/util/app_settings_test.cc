@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <ios>
 #include <string>
 #include <vector>
@@ -87,6 +88,8 @@ TEST_F(AppSettingsTest, ThePasswordComesOnlyFromAPrivateFile) {
   const std::string path = dir_.path() + "/settings.json";
   for (const auto& c : cases) {
     AppSettings::Get()->Reset();
+    // A fresh file each time: the one before may be read-only to its owner.
+    std::remove(path.c_str());
     ASSERT_TRUE(test_support::WriteFile(
         path, R"({"proxyUser": "student", "proxyPassword": "s3cret"})"));
     ASSERT_EQ(chmod(path.c_str(), c.mode), 0);

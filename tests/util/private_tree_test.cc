@@ -44,8 +44,9 @@ TEST(PrivateTreeTest, TakesOthersOffEveryEntryButFollowsNoLink) {
       {outside, true, 0755, 0755},
   };
   for (const Entry& e : entries) {
-    if (!e.folder)
+    if (!e.folder) {
       ASSERT_TRUE(test_support::WriteFile(e.path, "x")) << e.path;
+    }
   }
   ASSERT_EQ(mkfifo((root + "/a/fifo").c_str(), 0666), 0);
   ASSERT_EQ(chmod((root + "/a/fifo").c_str(), 0666), 0);
