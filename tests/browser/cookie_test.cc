@@ -21,6 +21,7 @@
 #include "include/cef_task.h"
 #include "include/cef_time.h"
 #include "tests/support/browser_test_env.h"
+#include "tests/support/completion_flag.h"
 #include "tests/support/cookie_listing.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/temp_home.h"
@@ -65,15 +66,6 @@ class DeleteCallback : public CefDeleteCookiesCallback {
 
  private:
   IMPLEMENT_REFCOUNTING(DeleteCallback);
-};
-
-class FlushCallback : public CefCompletionCallback {
- public:
-  void OnComplete() override { done = true; }
-  bool done = false;
-
- private:
-  IMPLEMENT_REFCOUNTING(FlushCallback);
 };
 
 CefCookie MakeCookie(const std::string& name, const std::string& value) {
@@ -298,7 +290,8 @@ TEST_F(CookieTest, SurvivesARestart) {
   cookie.has_expires = true;
   cookie.expires = InAnHour();
   ASSERT_TRUE(Set("http://127.0.0.1/", cookie));
-  CefRefPtr<FlushCallback> flushed = new FlushCallback;
+  CefRefPtr<test_support::CompletionFlag> flushed =
+      new test_support::CompletionFlag;
   ASSERT_TRUE(manager_->FlushStore(flushed));
   ASSERT_TRUE(test_support::RunUntil([&] { return flushed->done; }));
 

@@ -6,18 +6,13 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <atomic>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "include/cef_browser.h"
-#include "include/cef_parser.h"
 #include "include/cef_scheme.h"
-#include "include/cef_task.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/file_scheme_handler.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_png.h"
 
@@ -28,113 +23,6 @@ using test_support::TestClient;
 
 constexpr int kPngWidth = 5;
 constexpr int kPngHeight = 3;
-
-// What the handlers saw, shared with the test thread.
-struct HandlerLog {
-  std::atomic<int> creates{0};
-  std::atomic<int> opens{0};
-  std::atomic<int> opens_on_ui{0};
-};
-
-std::string MimeTypeOf(const std::string& path) {
-  if (path.ends_with(".png"))
-    return "image/png";
-  if (path.ends_with(".html"))
-    return "text/html";
-  return "application/octet-stream";
-}
-
-// The file under |root| that |url|'s path names; empty for a path that
-// would leave the folder.
-std::string FileOf(const std::string& root, const std::string& url) {
-  CefURLParts parts;
-  if (!CefParseURL(url, parts))
-    return std::string();
-  const std::string path = parts.path.ToString();
-  if (path.empty() || path[0] != '/' || path.find("..") != std::string::npos)
-    return std::string();
-  return root + path;
-}
-
-// Serves one file's bytes; a missing file answers 404.
-class FileHandler : public CefResourceHandler {
- public:
-  FileHandler(const std::string& root, HandlerLog* log)
-      : root_(root), log_(log) {}
-
-  bool Open(CefRefPtr<CefRequest> request,
-            bool& handle_request,
-            CefRefPtr<CefCallback> callback) override {
-    ++log_->opens;
-    if (CefCurrentlyOn(TID_UI))
-      ++log_->opens_on_ui;
-    const std::string file = FileOf(root_, request->GetURL().ToString());
-    struct stat info = {};
-    found_ = !file.empty() && stat(file.c_str(), &info) == 0 &&
-             S_ISREG(info.st_mode);
-    if (found_) {
-      body_ = test_support::ReadFile(file);
-      mime_type_ = MimeTypeOf(file);
-    }
-    handle_request = true;
-    return true;
-  }
-  void GetResponseHeaders(CefRefPtr<CefResponse> response,
-                          int64_t& response_length,
-                          CefString& redirectUrl) override {
-    response->SetStatus(found_ ? 200 : 404);
-    response->SetMimeType(found_ ? mime_type_ : "text/plain");
-    response_length = static_cast<int64_t>(body_.size());
-  }
-  bool Read(void* data_out,
-            int bytes_to_read,
-            int& bytes_read,
-            CefRefPtr<CefResourceReadCallback> callback) override {
-    const size_t left = body_.size() - offset_;
-    bytes_read = static_cast<int>(
-        std::min(left, static_cast<size_t>(std::max(bytes_to_read, 0))));
-    if (bytes_read == 0)
-      return false;
-    std::memcpy(data_out, body_.data() + offset_, bytes_read);
-    offset_ += bytes_read;
-    return true;
-  }
-  void Cancel() override {}
-
- private:
-  const std::string root_;
-  HandlerLog* const log_;
-  bool found_ = false;
-  std::string mime_type_;
-  std::string body_;
-  size_t offset_ = 0;
-
-  IMPLEMENT_REFCOUNTING(FileHandler);
-};
-
-// Makes a FileHandler per request, or declines every request.
-class FileHandlerFactory : public CefSchemeHandlerFactory {
- public:
-  FileHandlerFactory(const std::string& root, HandlerLog* log, bool decline)
-      : root_(root), log_(log), decline_(decline) {}
-
-  CefRefPtr<CefResourceHandler> Create(CefRefPtr<CefBrowser> browser,
-                                       CefRefPtr<CefFrame> frame,
-                                       const CefString& scheme_name,
-                                       CefRefPtr<CefRequest> request) override {
-    ++log_->creates;
-    if (decline_)
-      return nullptr;
-    return new FileHandler(root_, log_);
-  }
-
- private:
-  const std::string root_;
-  HandlerLog* const log_;
-  const bool decline_;
-
-  IMPLEMENT_REFCOUNTING(FileHandlerFactory);
-};
 
 class LocalSchemeTest : public testing::Test {
  protected:
@@ -163,7 +51,8 @@ class LocalSchemeTest : public testing::Test {
   void RegisterFactory(bool decline) {
     ASSERT_TRUE(CefRegisterSchemeHandlerFactory(
         "local", "ppt",
-        new FileHandlerFactory(folder_.path(), &log_, decline)));
+        test_support::MakeFileSchemeHandlerFactory(folder_.path(), &log_,
+                                                   decline)));
   }
 
   // A page of the fake service showing |image_url|; it records whether
@@ -188,7 +77,7 @@ class LocalSchemeTest : public testing::Test {
 
   test_support::TempDir folder_;
   test_support::FakeHttpServer server_;
-  HandlerLog log_;
+  test_support::SchemeHandlerLog log_;
   CefRefPtr<TestClient> client_;
   CefRefPtr<CefBrowser> browser_;
 };
