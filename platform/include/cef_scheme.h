@@ -5,8 +5,11 @@
 #ifndef PLATFORM_INCLUDE_CEF_SCHEME_H_
 #define PLATFORM_INCLUDE_CEF_SCHEME_H_
 
+#include <vector>
+
 #include "include/cef_base_ref_counted.h"
 #include "include/cef_browser.h"
+#include "include/cef_callback.h"
 #include "include/cef_frame.h"
 #include "include/cef_ref_ptr.h"
 #include "include/cef_request.h"
@@ -52,5 +55,23 @@ bool CefRegisterSchemeHandlerFactory(
     const CefString& domain_name,
     CefRefPtr<CefSchemeHandlerFactory> factory);
 bool CefClearSchemeHandlerFactories();
+
+// Serves |scheme_name| only to frames whose document is of one of |origins|
+// ("scheme://host[:port]" or an address of that origin; "http://tests" for
+// the internal pages), whatever the page at the top or the request's
+// Referer. Other frames' requests of every kind (documents, scripts, styles,
+// images, media, fetch) fail before they reach a factory or a cache of the
+// engine. A later call replaces the origins.
+//
+// Browsers created once |callback| has run are guarded by the engine from
+// their first request. Until then (and when the engine could not take the
+// rules, which is logged) a browser is served only while every frame it
+// shows is of one of |origins|. |callback| may be null.
+//
+// UI thread, after CefInitialize; |callback| runs on the UI thread. False
+// for an empty scheme name or outside CefInitialize..CefShutdown.
+bool CefRestrictSchemeToFrameOrigins(const CefString& scheme_name,
+                                     const std::vector<CefString>& origins,
+                                     CefRefPtr<CefCompletionCallback> callback);
 
 #endif  // PLATFORM_INCLUDE_CEF_SCHEME_H_

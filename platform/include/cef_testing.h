@@ -12,6 +12,11 @@
 #include "include/cef_browser.h"
 #include "include/cef_string.h"
 
+// Lifts every CefRestrictSchemeToFrameOrigins restriction (the engine's
+// rules leave every view too), so that the next test starts without one. A
+// compilation still running ends without its callback.
+void CefClearSchemeFrameOriginsForTesting();
+
 // Evaluates |script| in the main frame's main world; |done| gets whether it
 // ran without exception and the result as JSON text ("null" for undefined),
 // or the exception's message.

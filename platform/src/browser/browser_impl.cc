@@ -45,6 +45,9 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& window_info,
   CefRefPtr<BrowserImpl> browser =
       new BrowserImpl(NextBrowserIdentifier(), std::move(client));
   browser->CreateView(settings, opener.get());
+  // Before the view's first load, so that the engine applies the rules to
+  // every request of its pages.
+  WebContext::Get()->frame_guard().Attach(browser.get());
   browser->PlaceView(window_info);
   // First, so that its handlers are asked before the load events report.
   browser->features_ = std::make_unique<BrowserFeatures>(browser.get());

@@ -16,9 +16,13 @@ std::vector<CefRefPtr<BrowserImpl>>& Browsers() {
 }  // namespace
 
 CefRefPtr<CefBrowser> BrowserForWebView(WebKitWebView* web_view) {
+  return BrowserImplForWebView(web_view).get();
+}
+
+CefRefPtr<BrowserImpl> BrowserImplForWebView(WebKitWebView* web_view) {
   for (const CefRefPtr<BrowserImpl>& browser : Browsers()) {
     if (web_view && browser->web_view() == web_view)
-      return browser.get();
+      return browser;
   }
   return nullptr;
 }

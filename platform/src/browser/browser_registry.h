@@ -17,6 +17,7 @@ class BrowserImpl;
 
 // Null when the view belongs to no live browser.
 CefRefPtr<CefBrowser> BrowserForWebView(WebKitWebView* web_view);
+CefRefPtr<BrowserImpl> BrowserImplForWebView(WebKitWebView* web_view);
 CefRefPtr<CefBrowser> BrowserForIdentifier(int browser_id);
 
 // The bookkeeping of BrowserImpl: a browser is listed from its creation

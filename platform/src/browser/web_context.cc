@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "src/glib/g_unique_ptr.h"
 #include "include/base/cef_logging.h"
 #include "include/cef_command_line.h"
 #include "include/cef_path_util.h"
+#include "src/glib/g_unique_ptr.h"
 #include "src/ipc/ipc_messages.h"
 #include "src/scheme/scheme_setup.h"
 
@@ -27,6 +27,8 @@ WebContext*& Instance() {
 
 constexpr char kCookieFile[] = "Cookies.sqlite";
 constexpr char kCacheFolder[] = "Cache";
+// Inside the cache folder: compiled again at every start.
+constexpr char kFrameRulesFolder[] = "FrameRules";
 
 std::vector<std::string> SplitLanguages(const std::string& list) {
   std::vector<std::string> out;
@@ -135,6 +137,10 @@ void WebContext::Init() {
       webkit_web_context_new_with_website_data_manager(data_manager_.get()));
   ConfigureContext();
   SetUpSchemes(context_.get(), custom_schemes_);
+  const std::string root = settings_.cache_path.ToString();
+  frame_guard_ = std::make_unique<SchemeFrameGuard>(
+      root.empty() ? std::string()
+                   : root + "/" + kCacheFolder + "/" + kFrameRulesFolder);
 }
 
 void WebContext::CreateDataManager() {

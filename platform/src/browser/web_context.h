@@ -13,9 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "include/cef_app.h"
 #include "src/glib/g_ref_ptr.h"
 #include "src/glib/g_signal_connection.h"
-#include "include/cef_app.h"
+#include "src/scheme/scheme_frame_guard.h"
 
 namespace platform {
 
@@ -43,6 +44,8 @@ class WebContext {
   CefRefPtr<CefApp> app() const;
   // Schemes the application registered, with their option masks.
   const std::vector<std::pair<std::string, int>>& custom_schemes() const;
+  // The frame origins that schemes are kept to.
+  SchemeFrameGuard& frame_guard() { return *frame_guard_; }
 
  private:
   WebContext(const CefSettings& settings,
@@ -65,6 +68,7 @@ class WebContext {
   GRefPtr<WebKitWebsiteDataManager> data_manager_;
   GRefPtr<WebKitWebContext> context_;
   GSignalConnection initialize_extensions_;
+  std::unique_ptr<SchemeFrameGuard> frame_guard_;
 };
 
 }  // namespace platform

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <utility>
 
-#include "src/browser/browser_registry.h"
 #include "include/base/cef_bind.h"
+#include "include/base/cef_logging.h"
 #include "include/cef_client.h"
 #include "include/cef_parser.h"
 #include "include/cef_task.h"
+#include "src/browser/browser_impl.h"
+#include "src/browser/browser_registry.h"
+#include "src/browser/web_context.h"
 #include "src/net/cef_request_impl.h"
 #include "src/scheme/scheme_continue_callback.h"
 #include "src/scheme/scheme_handler_registry.h"
@@ -75,7 +78,8 @@ SchemeRequestJob::SchemeRequestJob(WebKitURISchemeRequest* request)
   AddRef();
   g_object_weak_ref(G_OBJECT(request), &SchemeRequestJob::OnEngineRequestGone,
                     this);
-  browser_ = BrowserForWebView(webkit_uri_scheme_request_get_web_view(request));
+  browser_ =
+      BrowserImplForWebView(webkit_uri_scheme_request_get_web_view(request));
   frame_ = browser_ ? browser_->GetMainFrame() : nullptr;
   main_frame_ = IsMainFrameRequest(request);
 }
@@ -113,6 +117,12 @@ void SchemeRequestJob::Dispatch(const std::string& url) {
     return;
   }
   scheme_ = parts.scheme.ToString();
+  if (!FramesMayAsk()) {
+    LOG(WARNING) << "Refused a \"" << scheme_
+                 << "\" request of a view that shows frames of other origins";
+    Fail(ERR_ACCESS_DENIED);
+    return;
+  }
   CefRefPtr<CefSchemeHandlerFactory> factory =
       SchemeHandlerRegistry::Get().Find(scheme_, parts.host.ToString());
   if (!factory) {
@@ -121,6 +131,11 @@ void SchemeRequestJob::Dispatch(const std::string& url) {
   }
   CefPostTask(kWorker, base::BindOnce(&SchemeRequestJob::CreateFactoryHandler,
                                       this, factory));
+}
+
+bool SchemeRequestJob::FramesMayAsk() const {
+  WebContext* context = WebContext::Get();
+  return context && context->frame_guard().Allows(scheme_, browser_.get());
 }
 
 void SchemeRequestJob::AskClient() {
@@ -395,6 +410,9 @@ void SchemeRequestJob::SendHead(const ResponseHead& head,
     soup_message_headers_append(headers, name.ToString().c_str(),
                                 value.ToString().c_str());
   }
+  WebContext* context = WebContext::Get();
+  if (context && context->frame_guard().IsRestricted(scheme_))
+    soup_message_headers_replace(headers, "Cache-Control", "no-store");
   // Takes over |headers|.
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);
   webkit_uri_scheme_request_finish_with_response(engine_request.get(),

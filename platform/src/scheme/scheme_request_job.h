@@ -12,6 +12,10 @@
 //
 // When the engine drops the request before the body is complete (the page
 // navigated away, the view closed), the handler's Cancel runs on the worker.
+//
+// A scheme kept to the frames of some origins (scheme_frame_guard.h) is
+// refused before any factory is asked when the guard does not allow the
+// view, and its answers carry "Cache-Control: no-store".
 #ifndef PLATFORM_SRC_SCHEME_SCHEME_REQUEST_JOB_H_
 #define PLATFORM_SRC_SCHEME_SCHEME_REQUEST_JOB_H_
 
@@ -23,8 +27,6 @@
 #include <string>
 #include <vector>
 
-#include "src/glib/g_ref_ptr.h"
-#include "src/glib/g_unique_ptr.h"
 #include "include/cef_browser.h"
 #include "include/cef_frame.h"
 #include "include/cef_request.h"
@@ -32,9 +34,13 @@
 #include "include/cef_resource_request_handler.h"
 #include "include/cef_response.h"
 #include "include/cef_scheme.h"
+#include "src/glib/g_ref_ptr.h"
+#include "src/glib/g_unique_ptr.h"
 #include "src/scheme/response_socket.h"
 
 namespace platform {
+
+class BrowserImpl;
 
 class SchemeRequestJob : public CefBaseRefCounted {
  public:
@@ -61,6 +67,9 @@ class SchemeRequestJob : public CefBaseRefCounted {
   // UI thread.
   void Dispatch(const std::string& url);
   void AskClient();
+  // Whether the frames of the asking view may use the scheme of the
+  // request (scheme_frame_guard.h).
+  bool FramesMayAsk() const;
   void AnswerNotFound();
   void Fail(cef_errorcode_t error);
   void SendHead(const ResponseHead& head, const GRefPtr<GInputStream>& body);
@@ -93,7 +102,7 @@ class SchemeRequestJob : public CefBaseRefCounted {
   std::atomic<bool> engine_gone_{false};
 
   // Set on the UI thread before the first hop, read by later stages.
-  CefRefPtr<CefBrowser> browser_;
+  CefRefPtr<BrowserImpl> browser_;
   CefRefPtr<CefFrame> frame_;
   bool main_frame_ = false;
   std::string scheme_;
