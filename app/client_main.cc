@@ -24,7 +24,6 @@
 #include "include/base/cef_logging.h"
 #include "include/cef_app.h"
 #include "include/cef_command_line.h"
-#include "include/cef_task.h"
 #include "log_upload/log_archive_uploader.h"
 #include "transfer/tavri_curl.h"
 #include "updater/update_hook.h"
@@ -179,13 +178,14 @@ int RunMain(int argc, char** argv) {
     return exit_code;
   }
 
-  scheme_local::RegisterSchemeHandlers();
-
   CefRefPtr<ClientAppDelegate> delegate =
       new ClientAppDelegate(settings.windowless_rendering_enabled);
   application->SetDelegate(delegate);
-  CefPostTask(TID_UI,
-              base::BindOnce(&ClientAppDelegate::CreateApplication, delegate));
+  // The main window waits for the local scheme's frame rules (a matter of
+  // milliseconds), so that the engine guards its pages from the first
+  // request on.
+  scheme_local::RegisterSchemeHandlers(
+      base::BindOnce(&ClientAppDelegate::CreateApplication, delegate));
 
   const int result = message_loop->Run();
 

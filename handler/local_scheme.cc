@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "diagnostics/file_logger.h"
 #include "handler/trusted_origin.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_file_util.h"
 #include "include/cef_parser.h"
 #include "include/cef_scheme.h"
+#include "include/cef_task.h"
 #include "util/file_util.h"
 
 namespace client::scheme_local {
@@ -32,14 +36,6 @@ class LocalSchemeHandler : public CefResourceHandler {
     const std::string url = request->GetURL().ToString();
     TAVRI_LOG("LocalSchemeHandler::Open: %s", url.c_str());
     handle_request = true;
-    // The page names any file of the user's disk, so only the client's own
-    // pages may ask; the referrer names the page that asks.
-    const std::string referrer = request->GetReferrerURL().ToString();
-    if (!IsTrustedOrigin(referrer)) {
-      TAVRI_LOG("LocalSchemeHandler::Open: refused for untrusted page %s",
-                OriginOf(referrer).c_str());
-      return false;
-    }
     const std::string decoded = CefURIDecode(url, true, UU_SPACES).ToString();
     TAVRI_LOG("decode url:%s", decoded.c_str());
     const size_t prefix = decoded.find(kUrlPrefix);
@@ -112,11 +108,42 @@ class LocalSchemeHandlerFactory : public CefSchemeHandlerFactory {
   IMPLEMENT_REFCOUNTING(LocalSchemeHandlerFactory);
 };
 
+// Posts its closure once the frame rules are in force.
+class ReadyCallback : public CefCompletionCallback {
+ public:
+  explicit ReadyCallback(base::OnceClosure on_ready)
+      : on_ready_(std::move(on_ready)) {}
+  ReadyCallback(const ReadyCallback&) = delete;
+  ReadyCallback& operator=(const ReadyCallback&) = delete;
+
+  void OnComplete() override {
+    if (on_ready_)
+      CefPostTask(TID_UI, std::move(on_ready_));
+  }
+
+ private:
+  base::OnceClosure on_ready_;
+
+  IMPLEMENT_REFCOUNTING(ReadyCallback);
+};
+
 }  // namespace
 
-void RegisterSchemeHandlers() {
-  CefRegisterSchemeHandlerFactory(kScheme, kHost,
-                                  new LocalSchemeHandlerFactory());
+void RegisterSchemeHandlers(base::OnceClosure on_ready) {
+  REQUIRE_UI_THREAD();
+  // The page names any file of the user's disk, so only the client's own
+  // frames may ask, whatever page holds them. Without that guard the
+  // scheme serves nobody.
+  const std::vector<std::string> trusted = TrustedOrigins();
+  const std::vector<CefString> origins(trusted.begin(), trusted.end());
+  CefRefPtr<ReadyCallback> ready = new ReadyCallback(std::move(on_ready));
+  if (CefRestrictSchemeToFrameOrigins(kScheme, origins, ready)) {
+    CefRegisterSchemeHandlerFactory(kScheme, kHost,
+                                    new LocalSchemeHandlerFactory());
+    return;
+  }
+  TAVRI_LOG("LocalSchemeHandler: not served, its frames cannot be checked");
+  ready->OnComplete();
 }
 
 }  // namespace client::scheme_local

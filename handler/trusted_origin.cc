@@ -1,5 +1,8 @@
 #include "handler/trusted_origin.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "context/main_context.h"
 #include "handler/resource_manager_setup.h"
 #include "include/cef_command_line.h"
@@ -10,14 +13,6 @@ namespace client {
 namespace {
 
 constexpr char kUrlSwitch[] = "url";
-
-bool IsServiceOrigin(const std::string& origin) {
-  for (const std::string& url : AppSettings::Get()->ServiceOriginUrls()) {
-    if (OriginOf(url) == origin)
-      return true;
-  }
-  return false;
-}
 
 // The command line the process runs with: the main context's once it
 // exists.
@@ -46,14 +41,25 @@ std::string OriginOf(const std::string& url) {
   return origin;
 }
 
+std::vector<std::string> TrustedOrigins() {
+  std::vector<std::string> origins = {OriginOf(kInternalPagesOrigin)};
+  for (const std::string& url : AppSettings::Get()->ServiceOriginUrls()) {
+    std::string origin = OriginOf(url);
+    if (!origin.empty())
+      origins.push_back(std::move(origin));
+  }
+  std::string start_origin = StartPageOrigin();
+  if (!start_origin.empty())
+    origins.push_back(std::move(start_origin));
+  return origins;
+}
+
 bool IsTrustedOrigin(const std::string& url) {
   const std::string origin = OriginOf(url);
   if (origin.empty())
     return false;
-  if (origin == OriginOf(kInternalPagesOrigin) || IsServiceOrigin(origin))
-    return true;
-  const std::string start_origin = StartPageOrigin();
-  return !start_origin.empty() && origin == start_origin;
+  const std::vector<std::string> trusted = TrustedOrigins();
+  return std::find(trusted.begin(), trusted.end(), origin) != trusted.end();
 }
 
 }  // namespace client

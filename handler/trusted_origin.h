@@ -9,6 +9,7 @@
 #define HANDLER_TRUSTED_ORIGIN_H_
 
 #include <string>
+#include <vector>
 
 namespace client {
 
@@ -19,6 +20,10 @@ std::string OriginOf(const std::string& url);
 // True when |url| (a page address or a bare origin) belongs to a trusted
 // origin.
 bool IsTrustedOrigin(const std::string& url);
+
+// Every trusted origin as OriginOf gives it: the internal pages' first,
+// then the service's, then the start page's when there is one.
+std::vector<std::string> TrustedOrigins();
 
 }  // namespace client
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main_context_impl.h"
 #include "include/cef_command_line.h"
@@ -69,6 +70,10 @@ TEST(TrustedOriginTest, InternalPagesAndServiceOriginsOnly) {
     SCOPED_TRACE(c.url);
     EXPECT_EQ(IsTrustedOrigin(c.url), c.trusted);
   }
+  EXPECT_EQ(TrustedOrigins(),
+            (std::vector<std::string>{"http://tests", "https://class.example",
+                                      "http://127.0.0.1:8080",
+                                      "https://test.example"}));
 }
 
 TEST(TrustedOriginTest, WithoutTheSettingTheClassroomHostsAreTrusted) {
@@ -87,6 +92,8 @@ TEST(TrustedOriginTest, TheStartPageTheUserNamedIsTrusted) {
                                         "https://class.example");
   ASSERT_TRUE(settings.loaded());
   EXPECT_FALSE(IsTrustedOrigin("http://127.0.0.1:9000/other"));
+  EXPECT_EQ(TrustedOrigins(), (std::vector<std::string>{
+                                  "http://tests", "https://class.example"}));
 
   CefRefPtr<CefCommandLine> command_line = CefCommandLine::CreateCommandLine();
   command_line->AppendSwitchWithValue("url", "http://127.0.0.1:9000/start");
@@ -94,6 +101,9 @@ TEST(TrustedOriginTest, TheStartPageTheUserNamedIsTrusted) {
   EXPECT_TRUE(IsTrustedOrigin("http://127.0.0.1:9000/other"));
   EXPECT_FALSE(IsTrustedOrigin("http://127.0.0.1:9001/start"));
   EXPECT_TRUE(IsTrustedOrigin("https://class.example/"));
+  EXPECT_EQ(TrustedOrigins(),
+            (std::vector<std::string>{"http://tests", "https://class.example",
+                                      "http://127.0.0.1:9000"}));
 }
 
 }  // namespace

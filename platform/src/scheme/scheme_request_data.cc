@@ -82,15 +82,9 @@ EngineRequestData RequestDataFromWebKit(WebKitURISchemeRequest* request,
       data.referrer_url = ToDisplayUrl(referrer);
     }
   }
-  // The engine sends no Referer to custom schemes. A subresource is asked
-  // for by the page in the view, so that page is its referrer; a main-frame
-  // request has none (the view already shows the address being loaded).
-  if (data.referrer_url.empty() && !main_frame) {
-    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-    const char* page = view ? webkit_web_view_get_uri(view) : nullptr;
-    if (page)
-      data.referrer_url = ToDisplayUrl(page);
-  }
+  // The engine sends no Referer to custom schemes, and the page at the top
+  // of the view is not necessarily the frame that asks: the referrer stays
+  // empty rather than name the wrong page.
   data.resource_type = GuessResourceType(url, main_frame);
   data.transition_type = main_frame ? TT_EXPLICIT : TT_LINK;
   return data;
