@@ -38,8 +38,14 @@ class CefMediaAccessCallback : public virtual CefBaseRefCounted {
 class CefPermissionHandler : public virtual CefBaseRefCounted {
  public:
   // |requested_permissions| is a combination of
-  // cef_media_access_permission_types_t. True when the handler answers
-  // through |callback| (now or later).
+  // cef_media_access_permission_types_t. |requesting_origin|
+  // ("scheme://host[:port]/") is the origin of the document the main frame
+  // shows, and |frame| the main frame: the engine does not say which frame
+  // asks, and lets a sub-frame ask only when it is of the main frame's
+  // origin or the page delegated the devices to it with the iframe's
+  // "allow" attribute. A request before the main frame has a document is
+  // denied without asking. True when the handler answers through
+  // |callback| (now or later).
   virtual bool OnRequestMediaAccessPermission(
       CefRefPtr<CefBrowser> browser,
       CefRefPtr<CefFrame> frame,

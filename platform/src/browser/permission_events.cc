@@ -2,30 +2,26 @@
 
 #include <string>
 
-#include "src/glib/g_unique_ptr.h"
 #include "include/cef_client.h"
 #include "src/browser/browser_impl.h"
 #include "src/browser/media_access_callback_impl.h"
+#include "src/net/url_origin.h"
 #include "src/scheme/scheme_setup.h"
 
 namespace platform {
 namespace {
 
-// "scheme://host[:port]/" of the page that asks.
-std::string OriginOf(WebKitWebView* view) {
-  const char* uri = webkit_web_view_get_uri(view);
-  if (!uri)
+// "scheme://host[:port]/" of the document the main frame shows, as the web
+// process reported it; empty before the first report. The view's address
+// is not used: it already names a page whose load has only begun, while
+// the old page still runs and may be the one that asks.
+std::string ShownOrigin(BrowserImpl* browser) {
+  FrameTable& frames = browser->frames();
+  if (!frames.HasDocument())
     return std::string();
-  const std::string shown = ToDisplayUrl(uri);
-  GUniquePtr<GUri> parsed(
-      g_uri_parse(shown.c_str(), G_URI_FLAGS_NONE, nullptr));
-  if (!parsed || !g_uri_get_host(parsed.get()))
-    return std::string();
-  std::string origin = std::string(g_uri_get_scheme(parsed.get())) + "://" +
-                       g_uri_get_host(parsed.get());
-  if (g_uri_get_port(parsed.get()) > 0)
-    origin += ":" + std::to_string(g_uri_get_port(parsed.get()));
-  return origin + "/";
+  const std::string origin =
+      UrlOrigin(ToDisplayUrl(frames.Main()->reported_url()));
+  return origin.empty() ? std::string() : origin + "/";
 }
 
 }  // namespace
@@ -58,13 +54,18 @@ void PermissionEvents::AskForMedia(WebKitUserMediaPermissionRequest* request) {
   const uint32_t requested = MediaPermissionsOf(request);
   CefRefPtr<MediaAccessCallbackImpl> callback = new MediaAccessCallbackImpl(
       WEBKIT_PERMISSION_REQUEST(request), requested);
+  // The engine names neither the frame that asks nor its origin. It lets a
+  // frame ask only when the frame is of the main frame's origin or the page
+  // delegated the devices to it (allow="camera; microphone"), so the
+  // request is the main frame document's to answer for.
+  const std::string origin = ShownOrigin(browser_);
   CefRefPtr<CefClient> client = browser_->client();
   CefRefPtr<CefPermissionHandler> handler =
       client ? client->GetPermissionHandler() : nullptr;
-  if (handler &&
-      handler->OnRequestMediaAccessPermission(
-          browser_, browser_->GetMainFrame(), OriginOf(browser_->web_view()),
-          requested, callback.get())) {
+  if (!origin.empty() && handler &&
+      handler->OnRequestMediaAccessPermission(browser_,
+                                              browser_->GetMainFrame(), origin,
+                                              requested, callback.get())) {
     return;  // answered through the callback, now or later
   }
   callback->Cancel();
