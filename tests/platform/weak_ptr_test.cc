@@ -69,6 +69,24 @@ TEST(WeakPtrTest, ConvertsToABaseAndResets) {
   EXPECT_EQ(null_ptr.get(), nullptr);
 }
 
+// Only the receiver is checked and unwrapped: a weak pointer bound as an
+// argument reaches the callee as it is, to be checked there.
+TEST(WeakPtrTest, AWeakArgumentReachesTheCalleeAsAWeakPointer) {
+  auto target = std::make_unique<Target>();
+  auto add_if_alive = [](base::WeakPtr<Target> weak, int n) {
+    if (!weak)
+      return false;
+    weak->Add(n);
+    return true;
+  };
+  base::RepeatingCallback<bool(int)> callback =
+      base::BindRepeating(add_if_alive, target->weak_factory.GetWeakPtr());
+  EXPECT_TRUE(callback.Run(6));
+  EXPECT_EQ(target->total, 6);
+  target.reset();
+  EXPECT_FALSE(callback.Run(1));
+}
+
 // The usual case: a task posted to another thread's runner, whose object is
 // destroyed on that thread before the task comes up.
 TEST(WeakPtrTest, TaskPostedToAThreadAfterItsObjectWentRunsNothing) {

@@ -5,7 +5,8 @@
 // any bound argument) is held by a reference until the callback has run or is
 // destroyed, so a posted task keeps its object alive. A base::WeakPtr as the
 // receiver of a method keeps nothing alive: once its object is gone the
-// callback runs nothing (such a method returns void). base::Unretained(p)
+// callback runs nothing (such a method returns void); a WeakPtr bound in any
+// other place reaches the callee as a WeakPtr. base::Unretained(p)
 // binds a pointer without a reference, for the few places where the object
 // provably outlives the callback; base::Owned(p) deletes p with the callback.
 #ifndef PLATFORM_INCLUDE_BASE_CEF_BIND_H_
@@ -167,14 +168,6 @@ T* Unwrap(UnretainedWrapper<T>&& p) {
   return p.get();
 }
 template <typename T>
-T* Unwrap(WeakPtr<T>& p) {
-  return p.get();
-}
-template <typename T>
-T* Unwrap(WeakPtr<T>&& p) {
-  return p.get();
-}
-template <typename T>
 T* Unwrap(OwnedWrapper<T>& p) {
   return p.get();
 }
@@ -216,12 +209,23 @@ class BindState<kOnce, F, std::tuple<Bound...>, R, TypeList<Unbound...>> {
         return;
     }
     if constexpr (kOnce) {
-      return std::invoke(f_, Unwrap(std::move(std::get<I>(bound_)))...,
+      return std::invoke(f_, Argument<I>(std::move(std::get<I>(bound_)))...,
                          std::forward<Unbound>(unbound)...);
     } else {
-      return std::invoke(f_, Unwrap(std::get<I>(bound_))...,
+      return std::invoke(f_, Argument<I>(std::get<I>(bound_))...,
                          std::forward<Unbound>(unbound)...);
     }
+  }
+
+  // A weak receiver becomes its raw pointer once checked above; a weak
+  // pointer elsewhere is handed on as it is, so that the callee has to check
+  // it and never sees a raw pointer that may be null.
+  template <size_t I, typename Stored>
+  static decltype(auto) Argument(Stored&& stored) {
+    if constexpr (I == 0 && ReceiverIsWeak())
+      return stored.get();
+    else
+      return Unwrap(std::forward<Stored>(stored));
   }
 
   static constexpr bool ReceiverIsWeak() {
