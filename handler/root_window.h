@@ -19,6 +19,7 @@
 
 #include "bridge/tavri_cookie_manager.h"
 #include "include/base/cef_callback.h"
+#include "include/base/cef_weak_ptr.h"
 #include "include/cef_base_ref_counted.h"
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
@@ -83,6 +84,9 @@ class RootWindow : public virtual CefBaseRefCounted {
     virtual void OnExit(RootWindow* root_window) = 0;
     virtual void OnRootWindowDestroyed(RootWindow* root_window) = 0;
     virtual void OnRootWindowActivated(RootWindow* root_window) = 0;
+    // |root_window|'s browser was created or closed, so its window handle
+    // changed.
+    virtual void OnRootWindowHandleChanged(RootWindow* root_window) = 0;
 
    protected:
     virtual ~Delegate() = default;
@@ -94,10 +98,12 @@ class RootWindow : public virtual CefBaseRefCounted {
   static CefRefPtr<RootWindow> Create(bool use_views, bool use_alloy_style);
 
   virtual bool IsViewsHosted() const = 0;
-  virtual void Init(Delegate* delegate,
+  // |delegate| may go before the window (at shutdown); the window then
+  // reports to no one.
+  virtual void Init(base::WeakPtr<Delegate> delegate,
                     std::unique_ptr<RootWindowConfig> config,
                     const CefBrowserSettings& settings) = 0;
-  virtual void InitAsPopup(Delegate* delegate,
+  virtual void InitAsPopup(base::WeakPtr<Delegate> delegate,
                            bool with_controls,
                            bool with_osr,
                            const CefPopupFeatures& popupFeatures,
@@ -145,7 +151,7 @@ class RootWindow : public virtual CefBaseRefCounted {
   explicit RootWindow(bool use_alloy_style);
   ~RootWindow() override;
 
-  Delegate* delegate_ = nullptr;
+  base::WeakPtr<Delegate> delegate_;
   bool window_created_ = false;
   const bool use_alloy_style_;
 

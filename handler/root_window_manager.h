@@ -8,11 +8,11 @@
 // windows through it; windows/ implements it (RootWindowManagerImpl) and the
 // main context owns the instance.
 //
-// Threading: state changes happen on the main thread; the operations that
-// may be called elsewhere (AbortOrClosePopup, CloseAllWindows,
-// OtherBrowserCreated, OtherBrowserClosed, GetRequestContext(callback))
-// re-post themselves there. popup_window_count() and close_confirmed() may
-// be read from any thread.
+// Threading: the main thread. The operations that may be called elsewhere
+// (AbortOrClosePopup, CloseAllWindows, OtherBrowserCreated,
+// OtherBrowserClosed, GetRequestContext(callback)) re-post themselves there
+// and are dropped if the manager is gone by then. popup_window_count(),
+// close_confirmed() and AsWeakPtr() may be called from any thread.
 #ifndef HANDLER_ROOT_WINDOW_MANAGER_H_
 #define HANDLER_ROOT_WINDOW_MANAGER_H_
 
@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "handler/root_window.h"
+#include "include/base/cef_weak_ptr.h"
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "include/cef_popup_features.h"
@@ -62,6 +63,10 @@ class RootWindowManager : public RootWindow::Delegate {
   virtual int popup_window_count() const = 0;
   virtual bool close_confirmed() const = 0;
   virtual size_t root_window_count() const = 0;
+
+  // Null once the manager is gone: the delegate pointer of the windows it
+  // makes, whose last callbacks may come after it (at shutdown).
+  virtual base::WeakPtr<RootWindowManager> AsWeakPtr() = 0;
 
  protected:
   RootWindowManager() = default;

@@ -9,6 +9,7 @@
 #include "handler/default_client_handler.h"
 #include "include/base/cef_bind.h"
 #include "include/base/cef_logging.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_command_line.h"
 #include "include/cef_task.h"
 #include "util/tavri_util.h"
@@ -29,8 +30,11 @@ bool OnMainThread() {
 }  // namespace
 
 RootWindowManagerImpl::RootWindowManagerImpl(
-    bool terminate_when_all_windows_closed)
-    : terminate_when_all_windows_closed_(terminate_when_all_windows_closed) {
+    bool terminate_when_all_windows_closed,
+    ActiveWindowHandleCallback on_active_window_handle)
+    : terminate_when_all_windows_closed_(terminate_when_all_windows_closed),
+      on_active_window_handle_(std::move(on_active_window_handle)) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefCommandLine> command_line =
       CefCommandLine::GetGlobalCommandLine();
   request_context_per_browser_ =
@@ -39,10 +43,13 @@ RootWindowManagerImpl::RootWindowManagerImpl(
       command_line->HasSwitch("request-context-shared-cache");
 }
 
-RootWindowManagerImpl::~RootWindowManagerImpl() = default;
+RootWindowManagerImpl::~RootWindowManagerImpl() {
+  REQUIRE_UI_THREAD();
+}
 
 CefRefPtr<RootWindow> RootWindowManagerImpl::CreateRootWindow(
     std::unique_ptr<RootWindowConfig> config) {
+  REQUIRE_UI_THREAD();
   CefBrowserSettings settings;
   MainContext::Get()->PopulateBrowserSettings(&settings);
   SanityCheckWindowConfig(false, config->use_views, config->use_alloy_style,
@@ -53,7 +60,7 @@ CefRefPtr<RootWindow> RootWindowManagerImpl::CreateRootWindow(
     LOG(ERROR) << "No root window without the views framework.";
     return nullptr;
   }
-  root_window->Init(this, std::move(config), settings);
+  root_window->Init(weak_factory_.GetWeakPtr(), std::move(config), settings);
   OnRootWindowCreated(root_window);
   return root_window;
 }
@@ -70,6 +77,7 @@ CefRefPtr<RootWindow> RootWindowManagerImpl::CreateRootWindowAsPopup(
     CefWindowInfo& windowInfo,
     CefRefPtr<CefClient>& client,
     CefBrowserSettings& settings) {
+  REQUIRE_UI_THREAD();
   if (MainContext::Get()->UseDefaultPopup() || (is_devtools && !use_views)) {
     // The engine shows the popup itself with a minimal client.
     if (!DefaultClientHandler::GetForClient(client))
@@ -89,8 +97,8 @@ CefRefPtr<RootWindow> RootWindowManagerImpl::CreateRootWindowAsPopup(
     return nullptr;
   if (!is_devtools)
     root_window->SetPopupId(opener_browser_id, popup_id);
-  root_window->InitAsPopup(this, with_controls, with_osr, popupFeatures,
-                           windowInfo, client, settings);
+  root_window->InitAsPopup(weak_factory_.GetWeakPtr(), with_controls, with_osr,
+                           popupFeatures, windowInfo, client, settings);
   OnRootWindowCreated(root_window);
   return root_window;
 }
@@ -98,8 +106,9 @@ CefRefPtr<RootWindow> RootWindowManagerImpl::CreateRootWindowAsPopup(
 void RootWindowManagerImpl::AbortOrClosePopup(int opener_browser_id,
                                               int popup_id) {
   if (!OnMainThread()) {
-    PostGuarded(base::BindOnce(&RootWindowManagerImpl::AbortOrClosePopup,
-                               base::Unretained(this), opener_browser_id,
+    CefPostTask(TID_UI,
+                base::BindOnce(&RootWindowManagerImpl::AbortOrClosePopup,
+                               weak_factory_.GetWeakPtr(), opener_browser_id,
                                popup_id));
     return;
   }
@@ -137,13 +146,14 @@ void RootWindowManagerImpl::CloseOtherPopupBrowsers(int opener_browser_id) {
 }
 
 CefRefPtr<RootWindow> RootWindowManagerImpl::GetActiveRootWindow() const {
+  REQUIRE_UI_THREAD();
   return active_root_window_;
 }
 
 void RootWindowManagerImpl::CloseAllWindows(bool force) {
   if (!OnMainThread()) {
-    PostGuarded(base::BindOnce(&RootWindowManagerImpl::CloseAllWindows,
-                               base::Unretained(this), force));
+    CefPostTask(TID_UI, base::BindOnce(&RootWindowManagerImpl::CloseAllWindows,
+                                       weak_factory_.GetWeakPtr(), force));
     return;
   }
   if (root_windows_.empty())
@@ -169,6 +179,7 @@ void RootWindowManagerImpl::CloseAllWindows(bool force) {
 }
 
 bool RootWindowManagerImpl::ConfirmCloseWithPopups(void* parent_window) {
+  REQUIRE_UI_THREAD();
   if (close_confirmed_ || popup_window_count_ <= 0)
     return true;
   bool expected = false;
@@ -192,8 +203,9 @@ bool RootWindowManagerImpl::ConfirmCloseWithPopups(void* parent_window) {
 void RootWindowManagerImpl::OtherBrowserCreated(int browser_id,
                                                 int opener_browser_id) {
   if (!OnMainThread()) {
-    PostGuarded(base::BindOnce(&RootWindowManagerImpl::OtherBrowserCreated,
-                               base::Unretained(this), browser_id,
+    CefPostTask(TID_UI,
+                base::BindOnce(&RootWindowManagerImpl::OtherBrowserCreated,
+                               weak_factory_.GetWeakPtr(), browser_id,
                                opener_browser_id));
     return;
   }
@@ -205,8 +217,9 @@ void RootWindowManagerImpl::OtherBrowserCreated(int browser_id,
 void RootWindowManagerImpl::OtherBrowserClosed(int browser_id,
                                                int opener_browser_id) {
   if (!OnMainThread()) {
-    PostGuarded(base::BindOnce(&RootWindowManagerImpl::OtherBrowserClosed,
-                               base::Unretained(this), browser_id,
+    CefPostTask(TID_UI,
+                base::BindOnce(&RootWindowManagerImpl::OtherBrowserClosed,
+                               weak_factory_.GetWeakPtr(), browser_id,
                                opener_browser_id));
     return;
   }
@@ -222,6 +235,7 @@ void RootWindowManagerImpl::OtherBrowserClosed(int browser_id,
 }
 
 RequestContext RootWindowManagerImpl::GetRequestContext() {
+  REQUIRE_UI_THREAD();
   // One shared context serves every browser on this platform; the
   // per-browser switches have nothing to create.
   return nullptr;
@@ -229,11 +243,13 @@ RequestContext RootWindowManagerImpl::GetRequestContext() {
 
 void RootWindowManagerImpl::GetRequestContext(RequestContextCallback callback) {
   if (!OnMainThread()) {
-    PostGuarded(base::BindOnce(
-        [](RootWindowManagerImpl* manager, RequestContextCallback callback) {
-          manager->GetRequestContext(std::move(callback));
-        },
-        base::Unretained(this), std::move(callback)));
+    CefPostTask(TID_UI, base::BindOnce(
+                            [](base::WeakPtr<RootWindowManagerImpl> manager,
+                               RequestContextCallback callback) {
+                              if (manager)
+                                manager->GetRequestContext(std::move(callback));
+                            },
+                            weak_factory_.GetWeakPtr(), std::move(callback)));
     return;
   }
   if (!callback)
@@ -248,24 +264,33 @@ void RootWindowManagerImpl::GetRequestContext(RequestContextCallback callback) {
 }
 
 CefRefPtr<ImageCache> RootWindowManagerImpl::GetImageCache() {
+  REQUIRE_UI_THREAD();
   if (!image_cache_)
     image_cache_ = new ImageCache();
   return image_cache_;
 }
 
-void RootWindowManagerImpl::OnTest(RootWindow* root_window, int test_id) {}
+void RootWindowManagerImpl::OnTest(RootWindow* root_window, int test_id) {
+  REQUIRE_UI_THREAD();
+}
 
 void RootWindowManagerImpl::OnExit(RootWindow* root_window) {
+  REQUIRE_UI_THREAD();
   CloseAllWindows(false);
+}
+
+size_t RootWindowManagerImpl::root_window_count() const {
+  REQUIRE_UI_THREAD();
+  return root_windows_.size();
+}
+
+base::WeakPtr<RootWindowManager> RootWindowManagerImpl::AsWeakPtr() {
+  return weak_factory_.GetWeakPtr();
 }
 
 void RootWindowManagerImpl::OnRootWindowCreated(
     CefRefPtr<RootWindow> root_window) {
-  if (!OnMainThread()) {
-    PostGuarded(base::BindOnce(&RootWindowManagerImpl::OnRootWindowCreated,
-                               base::Unretained(this), root_window));
-    return;
-  }
+  REQUIRE_UI_THREAD();
   root_windows_.insert(root_window);
   if (root_window->popup_id() > 0)
     ++popup_window_count_;
@@ -274,8 +299,9 @@ void RootWindowManagerImpl::OnRootWindowCreated(
 }
 
 void RootWindowManagerImpl::OnRootWindowDestroyed(RootWindow* root_window) {
+  REQUIRE_UI_THREAD();
   if (active_root_window_.get() == root_window)
-    active_root_window_ = nullptr;
+    SetActiveRootWindow(nullptr);
   auto it = root_windows_.find(root_window);
   if (it == root_windows_.end())
     return;
@@ -288,9 +314,30 @@ void RootWindowManagerImpl::OnRootWindowDestroyed(RootWindow* root_window) {
 }
 
 void RootWindowManagerImpl::OnRootWindowActivated(RootWindow* root_window) {
+  REQUIRE_UI_THREAD();
   if (active_root_window_.get() == root_window)
     return;
-  active_root_window_ = root_window;
+  SetActiveRootWindow(root_window);
+}
+
+void RootWindowManagerImpl::OnRootWindowHandleChanged(RootWindow* root_window) {
+  REQUIRE_UI_THREAD();
+  if (active_root_window_.get() == root_window)
+    ReportActiveWindowHandle();
+}
+
+void RootWindowManagerImpl::SetActiveRootWindow(
+    CefRefPtr<RootWindow> root_window) {
+  active_root_window_ = std::move(root_window);
+  ReportActiveWindowHandle();
+}
+
+void RootWindowManagerImpl::ReportActiveWindowHandle() {
+  if (!on_active_window_handle_)
+    return;
+  on_active_window_handle_.Run(
+      active_root_window_ != nullptr,
+      active_root_window_ ? active_root_window_->GetWindowHandle() : nullptr);
 }
 
 void RootWindowManagerImpl::MaybeCleanup() {
@@ -298,19 +345,8 @@ void RootWindowManagerImpl::MaybeCleanup() {
     return;
   if (!root_windows_.empty() || other_browser_count_ > 0)
     return;
-  PostGuarded(base::BindOnce(&RootWindowManagerImpl::CleanupOnUIThread,
-                             base::Unretained(this)));
-}
-
-void RootWindowManagerImpl::PostGuarded(base::OnceClosure task) {
-  std::weak_ptr<bool> alive = alive_;
-  CefPostTask(TID_UI,
-              base::BindOnce(
-                  [](std::weak_ptr<bool> alive, base::OnceClosure task) {
-                    if (alive.lock())
-                      std::move(task).Run();
-                  },
-                  alive, std::move(task)));
+  CefPostTask(TID_UI, base::BindOnce(&RootWindowManagerImpl::CleanupOnUIThread,
+                                     weak_factory_.GetWeakPtr()));
 }
 
 void RootWindowManagerImpl::CleanupOnUIThread() {

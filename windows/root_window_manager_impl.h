@@ -2,7 +2,8 @@
 // what it does), over Views root windows.
 //
 // Threading: as the interface states. The popup count and the close flags
-// are atomic because the main window's close handling reads them too.
+// are atomic because the main window's close handling reads them too. The
+// active-window-handle callback runs on the main thread.
 #ifndef WINDOWS_ROOT_WINDOW_MANAGER_IMPL_H_
 #define WINDOWS_ROOT_WINDOW_MANAGER_IMPL_H_
 
@@ -14,6 +15,8 @@
 
 #include "handler/root_window.h"
 #include "handler/root_window_manager.h"
+#include "include/base/cef_callback.h"
+#include "include/base/cef_weak_ptr.h"
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "include/cef_popup_features.h"
@@ -24,7 +27,14 @@ namespace client {
 
 class RootWindowManagerImpl : public RootWindowManager {
  public:
-  explicit RootWindowManagerImpl(bool terminate_when_all_windows_closed);
+  // Told whether there is an active root window and, if so, its window
+  // handle, each time either changes.
+  using ActiveWindowHandleCallback =
+      base::RepeatingCallback<void(bool has_active_window, void* handle)>;
+
+  explicit RootWindowManagerImpl(
+      bool terminate_when_all_windows_closed,
+      ActiveWindowHandleCallback on_active_window_handle = {});
   ~RootWindowManagerImpl() override;
 
   // RootWindowManager:
@@ -50,7 +60,8 @@ class RootWindowManagerImpl : public RootWindowManager {
   void OtherBrowserClosed(int browser_id, int opener_browser_id) override;
   int popup_window_count() const override { return popup_window_count_.load(); }
   bool close_confirmed() const override { return close_confirmed_.load(); }
-  size_t root_window_count() const override { return root_windows_.size(); }
+  size_t root_window_count() const override;
+  base::WeakPtr<RootWindowManager> AsWeakPtr() override;
 
   // RootWindow::Delegate:
   RequestContext GetRequestContext() override;
@@ -60,6 +71,7 @@ class RootWindowManagerImpl : public RootWindowManager {
   void OnExit(RootWindow* root_window) override;
   void OnRootWindowDestroyed(RootWindow* root_window) override;
   void OnRootWindowActivated(RootWindow* root_window) override;
+  void OnRootWindowHandleChanged(RootWindow* root_window) override;
 
  private:
   // Ordered by address; looked up by raw pointer without a new reference.
@@ -70,14 +82,15 @@ class RootWindowManagerImpl : public RootWindowManager {
   // Quits the loop once neither a root window nor another browser is left.
   void MaybeCleanup();
   void CleanupOnUIThread();
-  // Posts |task| to the UI thread; dropped if the manager is gone by then.
-  void PostGuarded(base::OnceClosure task);
+  void SetActiveRootWindow(CefRefPtr<RootWindow> root_window);
+  void ReportActiveWindowHandle();
   void SanityCheckWindowConfig(bool is_devtools,
                                bool use_views,
                                bool& use_alloy_style,
                                bool& with_osr) const;
 
   const bool terminate_when_all_windows_closed_;
+  const ActiveWindowHandleCallback on_active_window_handle_;
   bool request_context_per_browser_ = false;
   bool request_context_shared_cache_ = false;
   std::atomic<int> popup_window_count_{0};
@@ -88,8 +101,8 @@ class RootWindowManagerImpl : public RootWindowManager {
   std::map<int, std::set<int>> other_popups_;
   CefRefPtr<RootWindow> active_root_window_;
   CefRefPtr<ImageCache> image_cache_;
-  // Lets a posted clean-up see that the manager has gone meanwhile.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Last: tasks posted to the manager and its windows' calls end with it.
+  base::WeakPtrFactory<RootWindowManagerImpl> weak_factory_{this};
 };
 
 }  // namespace client

@@ -5,6 +5,7 @@
 #include "context/main_context.h"
 #include "handler/client_handler_std.h"
 #include "include/base/cef_bind.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_task.h"
 #include "windows/image_cache.h"
 
@@ -21,15 +22,18 @@ RootWindowViews::RootWindowViews(bool use_alloy_style)
     : RootWindow(use_alloy_style) {}
 
 RootWindowViews::~RootWindowViews() {
+  REQUIRE_UI_THREAD();
   // Gone before its browser (at shutdown): the handler must not call back.
   if (client_handler_)
     client_handler_->DetachDelegate();
 }
 
-void RootWindowViews::Init(RootWindow::Delegate* delegate,
+void RootWindowViews::Init(base::WeakPtr<RootWindow::Delegate> delegate,
                            std::unique_ptr<RootWindowConfig> config,
                            const CefBrowserSettings& settings) {
-  delegate_ = delegate;
+  REQUIRE_UI_THREAD();
+  CHECK(delegate);
+  delegate_ = std::move(delegate);
   config_ = std::move(config);
   image_cache_ = delegate_->GetImageCache();
   CreateClientHandler(config_->url);
@@ -38,14 +42,15 @@ void RootWindowViews::Init(RootWindow::Delegate* delegate,
       base::BindOnce(&RootWindowViews::CreateViewsWindow, this, settings));
 }
 
-void RootWindowViews::InitAsPopup(RootWindow::Delegate* delegate,
+void RootWindowViews::InitAsPopup(base::WeakPtr<RootWindow::Delegate> delegate,
                                   bool with_controls,
                                   bool with_osr,
                                   const CefPopupFeatures& popupFeatures,
                                   CefWindowInfo& windowInfo,
                                   CefRefPtr<CefClient>& client,
                                   CefBrowserSettings& settings) {
-  delegate_ = delegate;
+  REQUIRE_UI_THREAD();
+  delegate_ = std::move(delegate);
   config_ = std::make_unique<RootWindowConfig>();
   config_->use_views = true;
   config_->use_alloy_style = use_alloy_style_;
@@ -72,6 +77,7 @@ void RootWindowViews::CreateClientHandler(const std::string& url) {
 
 void RootWindowViews::CreateViewsWindow(const CefBrowserSettings& settings,
                                         RequestContext request_context) {
+  REQUIRE_UI_THREAD();
   window_ = ViewsWindow::Create(config_->window_type, this, client_handler_,
                                 config_->url, settings, request_context,
                                 config_->command_line, config_->cookie_manager);
@@ -126,14 +132,17 @@ void RootWindowViews::Close(bool force) {
 }
 
 CefRefPtr<CefBrowser> RootWindowViews::GetBrowser() const {
+  REQUIRE_UI_THREAD();
   return browser_;
 }
 
 void* RootWindowViews::GetWindowHandle() const {
+  REQUIRE_UI_THREAD();
   return browser_ ? browser_->GetHost()->GetWindowHandle() : nullptr;
 }
 
 CefRefPtr<ClientHandler> RootWindowViews::GetClientHandler() const {
+  REQUIRE_UI_THREAD();
   return client_handler_.get();
 }
 
@@ -190,11 +199,17 @@ void RootWindowViews::UpdateResizeStrategy() {
 }
 
 void RootWindowViews::OnBrowserCreated(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   browser_ = browser;
+  if (delegate_)
+    delegate_->OnRootWindowHandleChanged(this);
 }
 
 void RootWindowViews::OnBrowserClosed(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   browser_ = nullptr;
+  if (delegate_)
+    delegate_->OnRootWindowHandleChanged(this);
   if (client_handler_) {
     client_handler_->DetachDelegate();
     client_handler_ = nullptr;
@@ -219,6 +234,7 @@ void RootWindowViews::OnSetAddress(const std::string& url) {
 }
 
 void RootWindowViews::ApplyPendingAddress() {
+  REQUIRE_UI_THREAD();
   if (!pending_address_ || !window_)
     return;
   const std::string url = *pending_address_;
@@ -289,6 +305,7 @@ void RootWindowViews::OnSetDraggableRegions(
 }
 
 bool RootWindowViews::OnSetFocus(cef_focus_source_t source) {
+  REQUIRE_UI_THREAD();
   return window_ && window_->OnSetFocus(source);
 }
 
@@ -303,51 +320,53 @@ void RootWindowViews::OnTakeFocus(bool next) {
 }
 
 void RootWindowViews::OnBeforeContextMenu(CefRefPtr<CefMenuModel> model) {
+  REQUIRE_UI_THREAD();
   if (window_)
     window_->OnBeforeContextMenu(model);
 }
 
 bool RootWindowViews::WithControls() {
+  REQUIRE_UI_THREAD();
   return config_->with_controls;
 }
 
 bool RootWindowViews::InitiallyHidden() {
+  REQUIRE_UI_THREAD();
   return config_->initially_hidden;
 }
 
 CefRefPtr<CefWindow> RootWindowViews::GetParentWindow() {
+  REQUIRE_UI_THREAD();
   // No window parenting on this platform.
   return nullptr;
 }
 
 CefRect RootWindowViews::GetInitialBounds() {
+  REQUIRE_UI_THREAD();
   return CefRect(initial_x_.value_or(0), initial_y_.value_or(0),
                  initial_width_.value_or(0), initial_height_.value_or(0));
 }
 
 cef_show_state_t RootWindowViews::GetInitialShowState() {
+  REQUIRE_UI_THREAD();
   return CEF_SHOW_STATE_NORMAL;
 }
 
 CefRefPtr<ImageCache> RootWindowViews::GetImageCache() {
+  REQUIRE_UI_THREAD();
   return image_cache_;
 }
 
 void RootWindowViews::SetImageCache(CefRefPtr<ImageCache> image_cache) {
+  REQUIRE_UI_THREAD();
   image_cache_ = image_cache;
 }
 
 void RootWindowViews::OnViewsWindowCreated(CefRefPtr<ViewsWindow> window) {
+  REQUIRE_UI_THREAD();
   window_ = window;
   window_->SetAlwaysOnTop(config_->always_on_top);
-  if (!CefCurrentlyOn(TID_UI)) {
-    CefPostTask(
-        TID_UI,
-        base::BindOnce(
-            [](RootWindowViews* self) { self->window_created_ = true; }, this));
-  } else {
-    window_created_ = true;
-  }
+  window_created_ = true;
   window_->SetWindowAppIcon();
   // After the window has added its title bar and shown itself.
   if (pending_address_) {
@@ -357,35 +376,42 @@ void RootWindowViews::OnViewsWindowCreated(CefRefPtr<ViewsWindow> window) {
 }
 
 void RootWindowViews::OnViewsWindowDestroyed(CefRefPtr<ViewsWindow> window) {
+  REQUIRE_UI_THREAD();
   window_ = nullptr;
   CefPostTask(TID_UI,
               base::BindOnce(&RootWindowViews::MarkWindowDestroyed, this));
 }
 
 void RootWindowViews::MarkWindowDestroyed() {
+  REQUIRE_UI_THREAD();
   window_destroyed_ = true;
   NotifyDestroyedIfDone();
 }
 
 void RootWindowViews::NotifyDestroyedIfDone() {
+  REQUIRE_UI_THREAD();
   if (!window_destroyed_ || !browser_destroyed_)
     return;
   CefRefPtr<RootWindow> keep(this);
-  delegate_->OnRootWindowDestroyed(this);
+  if (delegate_)
+    delegate_->OnRootWindowDestroyed(this);
   if (config_->close_callback)
     std::move(config_->close_callback).Run();
 }
 
 void RootWindowViews::OnViewsWindowActivated(CefRefPtr<ViewsWindow> window) {
+  REQUIRE_UI_THREAD();
   CefPostTask(TID_UI, base::BindOnce(
                           [](RootWindowViews* self) {
-                            self->delegate_->OnRootWindowActivated(self);
+                            if (self->delegate_)
+                              self->delegate_->OnRootWindowActivated(self);
                           },
                           this));
 }
 
 ViewsWindow::Delegate* RootWindowViews::GetDelegateForPopup(
     CefRefPtr<CefClient> client) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<ClientHandlerStd> handler = ClientHandlerStd::GetForClient(client);
   if (!handler)
     return nullptr;
@@ -402,7 +428,8 @@ void RootWindowViews::OnTest(int test_id) {
                 base::BindOnce(&RootWindowViews::OnTest, this, test_id));
     return;
   }
-  delegate_->OnTest(this, test_id);
+  if (delegate_)
+    delegate_->OnTest(this, test_id);
 }
 
 void RootWindowViews::OnExit() {
@@ -410,7 +437,8 @@ void RootWindowViews::OnExit() {
     CefPostTask(TID_UI, base::BindOnce(&RootWindowViews::OnExit, this));
     return;
   }
-  delegate_->OnExit(this);
+  if (delegate_)
+    delegate_->OnExit(this);
 }
 
 }  // namespace client

@@ -4,8 +4,10 @@
 // and the ViewsWindow (for which it is the ViewsWindow::Delegate), and counts
 // as destroyed only once both its window and its browser are gone.
 //
-// Threading: the operations that touch the window run on the UI thread and
-// re-post themselves there when called elsewhere.
+// Threading: the UI thread. The operations that touch the window (Show,
+// Hide, SetBounds, Close, the title bar and the ClientHandler::Delegate
+// relays that the handler may call elsewhere) re-post themselves there when
+// called on another thread.
 #ifndef WINDOWS_ROOT_WINDOW_VIEWS_H_
 #define WINDOWS_ROOT_WINDOW_VIEWS_H_
 
@@ -32,10 +34,10 @@ class RootWindowViews : public RootWindow,
 
   // RootWindow:
   bool IsViewsHosted() const override { return true; }
-  void Init(RootWindow::Delegate* delegate,
+  void Init(base::WeakPtr<RootWindow::Delegate> delegate,
             std::unique_ptr<RootWindowConfig> config,
             const CefBrowserSettings& settings) override;
-  void InitAsPopup(RootWindow::Delegate* delegate,
+  void InitAsPopup(base::WeakPtr<RootWindow::Delegate> delegate,
                    bool with_controls,
                    bool with_osr,
                    const CefPopupFeatures& popupFeatures,

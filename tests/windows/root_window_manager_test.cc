@@ -4,7 +4,11 @@
 // before popup windows are closed with the rest.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "handler/default_client_handler.h"
@@ -15,6 +19,7 @@
 #include "tests/support/fake_http_server.h"
 #include "tests/support/main_context_env.h"
 #include "tests/windows/window_test_util.h"
+#include "windows/root_window_manager_impl.h"
 
 namespace test_support {
 namespace {
@@ -226,6 +231,62 @@ TEST_F(RootWindowManagerTest, ForcedCloseNeverAsksAndStaysConfirmed) {
   EXPECT_TRUE(RunUntil([&] { return env_->quit_count() == 1; }));
   EXPECT_TRUE(answerer.alerts().empty());
   EXPECT_TRUE(manager()->close_confirmed());
+}
+
+// The bridge asks for the window handle on its task thread: it gets the
+// handle of the active window's browser as the main thread last saw it,
+// and the stored one once no window is left.
+TEST_F(RootWindowManagerTest, AnotherThreadGetsTheActiveWindowsHandle) {
+  if (!Start())
+    GTEST_SKIP() << "no display";
+  CefRefPtr<client::RootWindow> main = OpenMain();
+  ASSERT_TRUE(main);
+  void* const widget = main->GetWindowHandle();
+  ASSERT_TRUE(widget);
+  const std::string expected =
+      std::to_string(reinterpret_cast<intptr_t>(widget));
+  // The handle and the tablet server name a worker thread gets.
+  auto ask_from_worker = [this] {
+    std::pair<std::string, std::string> answer("", "unset");
+    std::thread worker([&] {
+      int bar_height = 0;
+      float scale = 0;
+      answer.first = env_->context()->GetNativeWindowHandle(
+          bar_height, answer.second, scale);
+    });
+    worker.join();
+    return answer;
+  };
+  EXPECT_EQ(ask_from_worker(), std::make_pair(expected, std::string()));
+
+  CefRefPtr<CefBrowser> browser = main->GetBrowser();
+  main->Close(true);
+  ASSERT_TRUE(RunUntil([&] { return env_->quit_count() == 1; }));
+  EXPECT_FALSE(browser->IsValid());
+  // No window: the stored handle stands and the name is left alone.
+  EXPECT_EQ(ask_from_worker(), std::make_pair(expected, std::string("unset")));
+}
+
+// A task that a manager posted to itself belongs to that manager: once it
+// is gone the task reaches nothing, not even a new manager in its place.
+TEST_F(RootWindowManagerTest, ATaskOfAManagerThatWentReachesNoLaterOne) {
+  if (!Start())
+    GTEST_SKIP() << "no display";
+  std::optional<client::RootWindowManagerImpl> other;
+  other.emplace(true);
+  other->OtherBrowserCreated(7, 0);
+  // The browser's close is reported from another thread, so it is posted.
+  std::thread worker([&] { other->OtherBrowserClosed(7, 0); });
+  worker.join();
+  other.reset();
+  other.emplace(true);
+  other->OtherBrowserCreated(8, 0);
+  ASSERT_TRUE(DrainPostedTasks());
+  EXPECT_EQ(env_->quit_count(), 0);
+
+  // The new manager's own last browser still ends the loop.
+  other->OtherBrowserClosed(8, 0);
+  EXPECT_TRUE(RunUntil([&] { return env_->quit_count() == 1; }));
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ TEST_F(RootWindowViewsTest, PopupTakesOnlyTheBoundsItsFeaturesGive) {
     CefWindowInfo info;
     CefRefPtr<CefClient> client;
     CefBrowserSettings settings;
-    popup->InitAsPopup(env_->manager(), false, false, c.features, info, client,
-                       settings);
+    popup->InitAsPopup(env_->manager()->AsWeakPtr(), false, false, c.features,
+                       info, client, settings);
     EXPECT_EQ(popup->GetInitialBounds(), c.expected);
     // The engine makes the popup's browser with the window's own handler.
     ASSERT_TRUE(client);
