@@ -16,6 +16,7 @@
 #include "handler/root_window.h"
 #include "include/base/cef_bind.h"
 #include "include/base/cef_logging.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_task.h"
 #include "util/app_settings.h"
 #include "util/ascii_lower.h"
@@ -101,6 +102,7 @@ MainContextImpl::MainContextImpl(CefRefPtr<CefCommandLine> command_line,
                                  bool service_reachable)
     : command_line_(std::move(command_line)),
       terminate_when_all_windows_closed_(terminate_when_all_windows_closed) {
+  REQUIRE_UI_THREAD();
   is_test_ = command_line_->HasSwitch("IsTest");
   if (command_line_->HasSwitch("url"))
     main_url_ = command_line_->GetSwitchValue("url").ToString();
@@ -118,7 +120,9 @@ MainContextImpl::MainContextImpl(CefRefPtr<CefCommandLine> command_line,
   login_token_ = UnixTimeString();
 }
 
-MainContextImpl::~MainContextImpl() = default;
+MainContextImpl::~MainContextImpl() {
+  REQUIRE_UI_THREAD();
+}
 
 void MainContextImpl::ChooseDefaultMainURL(bool service_reachable) {
   if (!service_reachable) {
@@ -217,12 +221,15 @@ bool MainContextImpl::Initialize(
     CefRefPtr<CefApp> application,
     void* windows_sandbox_info,
     CefRefPtr<browser::tavri::TavriCookieManager> cookie_manager) {
+  REQUIRE_UI_THREAD();
   if (!CefInitialize(args, settings, application, windows_sandbox_info)) {
     TAVRI_LOG("CefInitialize failed");
     return false;
   }
   root_window_manager_ = std::make_unique<RootWindowManagerImpl>(
-      terminate_when_all_windows_closed_);
+      terminate_when_all_windows_closed_,
+      base::BindRepeating(&MainContextImpl::OnActiveWindowHandle,
+                          weak_factory_.GetWeakPtr()));
   cookie_manager_ = cookie_manager;
   if (cookie_manager_) {
     cookie_manager_->ParseCommandline(command_line_);
@@ -237,7 +244,9 @@ bool MainContextImpl::Initialize(
 }
 
 void MainContextImpl::Shutdown() {
+  REQUIRE_UI_THREAD();
   root_window_manager_.reset();
+  OnActiveWindowHandle(false, nullptr);
   CefShutdown();
   shutdown_ = true;
 }
@@ -323,13 +332,23 @@ void MainContextImpl::PopulateOsrSettings(OsrRendererSettings* settings) {
 }
 
 RootWindowManager* MainContextImpl::GetRootWindowManager() {
+  REQUIRE_UI_THREAD();
   return root_window_manager_.get();
 }
 
 CefRefPtr<RootWindow> MainContextImpl::ActiveRootWindow() {
+  REQUIRE_UI_THREAD();
   if (!root_window_manager_)
     return nullptr;
   return root_window_manager_->GetActiveRootWindow();
+}
+
+void MainContextImpl::OnActiveWindowHandle(bool has_active_window,
+                                           void* handle) {
+  REQUIRE_UI_THREAD();
+  std::lock_guard<std::mutex> lock(mutex_);
+  has_active_window_ = has_active_window;
+  active_window_handle_ = handle;
 }
 
 bool MainContextImpl::HideFrame() {
@@ -358,14 +377,13 @@ std::string MainContextImpl::GetNativeWindowHandle(
     int& bar_height,
     std::string& tablet_server_name,
     float& display_scale_factor) {
-  CefRefPtr<RootWindow> window = ActiveRootWindow();
   std::lock_guard<std::mutex> lock(mutex_);
   bar_height = bar_height_;
   display_scale_factor = display_scale_factor_;
   TAVRI_LOG("bar_height:%d, display_scale_factor:%.2f", bar_height_,
             display_scale_factor_);
-  if (window) {
-    native_window_handle_ = window->GetWindowHandle();
+  if (has_active_window_) {
+    native_window_handle_ = active_window_handle_;
     tablet_server_name.clear();
     TAVRI_LOG("native_window_handle_:%x, tablet_server_name:%s",
               static_cast<unsigned int>(
@@ -386,7 +404,7 @@ void MainContextImpl::SetEnterClassRoom(bool entered,
                                         const std::string& class_name) {
   if (!CefCurrentlyOn(TID_UI)) {
     PostToMainThread(base::BindOnce(&MainContextImpl::SetEnterClassRoom,
-                                    base::Unretained(this), entered,
+                                    weak_factory_.GetWeakPtr(), entered,
                                     frame_identifier, class_name));
     return;
   }
@@ -455,8 +473,8 @@ std::string MainContextImpl::GetLoginUrl() {
 
 void MainContextImpl::ShowDevTools() {
   if (!CefCurrentlyOn(TID_UI)) {
-    PostToMainThread(
-        base::BindOnce(&MainContextImpl::ShowDevTools, base::Unretained(this)));
+    PostToMainThread(base::BindOnce(&MainContextImpl::ShowDevTools,
+                                    weak_factory_.GetWeakPtr()));
     return;
   }
   CefRefPtr<RootWindow> window = ActiveRootWindow();
@@ -508,7 +526,7 @@ std::string MainContextImpl::GetLoginToken() {
 void MainContextImpl::UpdateResizeStrategy() {
   if (!CefCurrentlyOn(TID_UI)) {
     PostToMainThread(base::BindOnce(&MainContextImpl::UpdateResizeStrategy,
-                                    base::Unretained(this)));
+                                    weak_factory_.GetWeakPtr()));
     return;
   }
   TAVRI_LOG_ENTRY();
@@ -520,7 +538,7 @@ void MainContextImpl::UpdateResizeStrategy() {
 void MainContextImpl::ShowCefTitleBar(bool show) {
   if (!CefCurrentlyOn(TID_UI)) {
     PostToMainThread(base::BindOnce(&MainContextImpl::ShowCefTitleBar,
-                                    base::Unretained(this), show));
+                                    weak_factory_.GetWeakPtr(), show));
     return;
   }
   TAVRI_LOG("ShowCefTitleBar:%d", show);
@@ -532,7 +550,7 @@ void MainContextImpl::ShowCefTitleBar(bool show) {
 void MainContextImpl::SetDrag(bool enable) {
   if (!CefCurrentlyOn(TID_UI)) {
     PostToMainThread(base::BindOnce(&MainContextImpl::SetDrag,
-                                    base::Unretained(this), enable));
+                                    weak_factory_.GetWeakPtr(), enable));
     return;
   }
   TAVRI_LOG("enable:%d", enable);
@@ -553,8 +571,8 @@ void MainContextImpl::ChangeTitleBarColor(int background_color,
                                           int font_color) {
   if (!CefCurrentlyOn(TID_UI)) {
     PostToMainThread(base::BindOnce(&MainContextImpl::ChangeTitleBarColor,
-                                    base::Unretained(this), background_color,
-                                    font_color));
+                                    weak_factory_.GetWeakPtr(),
+                                    background_color, font_color));
     return;
   }
   TAVRI_LOG("bgColor:%d, fontColor:%d", background_color, font_color);

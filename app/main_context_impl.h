@@ -12,6 +12,7 @@
 
 #include "bridge/tavri_cookie_manager.h"
 #include "context/main_context.h"
+#include "include/base/cef_weak_ptr.h"
 
 namespace client {
 
@@ -97,8 +98,11 @@ class MainContextImpl : public MainContext {
   void ReadBackgroundColor();
   void ReadLimits();
   // Null without a manager or an active window; the caller's reference keeps
-  // the window alive for the call.
+  // the window alive for the call. Main thread.
   CefRefPtr<RootWindow> ActiveRootWindow();
+  // The manager's report of the active root window, kept for the readers on
+  // other threads.
+  void OnActiveWindowHandle(bool has_active_window, void* handle);
   // Applies the security lock to the active root window's resize rules.
   void UpdateResizeStrategy();
 
@@ -137,6 +141,9 @@ class MainContextImpl : public MainContext {
   void* native_window_handle_ = nullptr;
   int bar_height_ = 0;
   float display_scale_factor_ = 1.0f;
+  // The active root window's handle as the main thread last reported it.
+  bool has_active_window_ = false;
+  void* active_window_handle_ = nullptr;
   bool in_classroom_ = false;
   CefString classroom_frame_identifier_;
   int user_role_ = -1;
@@ -144,6 +151,10 @@ class MainContextImpl : public MainContext {
   std::atomic<bool> downloading_sm_{false};
   std::atomic<bool> security_lock_{false};
   std::atomic<bool> capture_audio_{false};
+
+  // Last: the window operations posted to the main thread end with the
+  // context.
+  base::WeakPtrFactory<MainContextImpl> weak_factory_{this};
 };
 
 }  // namespace client

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "include/base/thread_checks.h"
+
 namespace client {
 namespace {
 
@@ -17,15 +19,18 @@ MainContext* MainContext::Get() {
 
 // static
 RootWindowManager* MainContext::GetRootWindowManagerIfAny() {
+  REQUIRE_UI_THREAD();
   MainContext* context = Get();
   return context ? context->GetRootWindowManager() : nullptr;
 }
 
 MainContext::MainContext() {
+  REQUIRE_UI_THREAD();
   g_main_context.store(this, std::memory_order_release);
 }
 
 MainContext::~MainContext() {
+  REQUIRE_UI_THREAD();
   // Only this instance's own registration is cleared.
   MainContext* self = this;
   g_main_context.compare_exchange_strong(self, nullptr,

@@ -5,11 +5,14 @@
 // Constructing the (only) implementation registers it as the instance that
 // Get() returns; destroying it clears the registration.
 //
-// Threading: built and destroyed on the main thread. The window operations
+// Threading: built and destroyed on the main thread; GetRootWindowManager
+// (and GetRootWindowManagerIfAny) there too. The window operations
 // (SetEnterClassRoom, ShowDevTools, ShowCefTitleBar, SetDrag,
 // ChangeTitleBarColor, SetSecurityLock's resize update) run on the main
-// thread; called elsewhere they post themselves there and return. The flags
-// and strings may be read and written from any thread.
+// thread; called elsewhere they post themselves there and return, and the
+// posted part is dropped if the context is gone by then. The flags, the
+// strings and the native window handle may be read and written from any
+// thread.
 #ifndef CONTEXT_MAIN_CONTEXT_H_
 #define CONTEXT_MAIN_CONTEXT_H_
 
@@ -38,6 +41,7 @@ class MainContext {
   // The registered context, or null outside its life.
   static MainContext* Get();
   // The registered context's root window manager; null outside its life.
+  // Main thread.
   static RootWindowManager* GetRootWindowManagerIfAny();
 
   virtual CefRefPtr<CefCommandLine> GetCommandLine() = 0;
@@ -57,7 +61,7 @@ class MainContext {
   virtual void PopulateSettings(CefSettings* settings) = 0;
   virtual void PopulateBrowserSettings(CefBrowserSettings* settings) = 0;
   virtual void PopulateOsrSettings(OsrRendererSettings* settings) = 0;
-  // Null before Initialize and after Shutdown.
+  // Null before Initialize and after Shutdown. Main thread.
   virtual RootWindowManager* GetRootWindowManager() = 0;
   virtual bool HideFrame() = 0;
   virtual bool HideOverlays() = 0;
@@ -68,7 +72,8 @@ class MainContext {
                                      int bar_height,
                                      float display_scale_factor) = 0;
   // The active root window's handle (else the stored one) as a signed
-  // decimal string, with the stored bar height and scale factor.
+  // decimal string, with the stored bar height and scale factor. The active
+  // window's handle is the one the main thread last reported.
   virtual std::string GetNativeWindowHandle(int& bar_height,
                                             std::string& tablet_server_name,
                                             float& display_scale_factor) = 0;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "diagnostics/file_logger.h"
+#include "include/base/cef_bind.h"
 #include "include/cef_command_line.h"
 #include "include/cef_file_util.h"
 #include "tests/support/browser_test_env.h"
@@ -313,6 +315,29 @@ TEST_F(MainContextImplTest, EnteringTheClassFromAWorkerWaitsForTheMainThread) {
   // Leaving with an empty identifier clears the stored one.
   context.SetEnterClassRoom(false, CefString(), "");
   EXPECT_FALSE(context.IsInClassRoom(frame));
+  EXPECT_TRUE(frame.empty());
+}
+
+// A window operation posted from another thread belongs to the context that
+// took it: once that context is gone it reaches nothing, not even a new
+// context made in the same place.
+TEST_F(MainContextImplTest,
+       AnOperationPostedBeforeTheContextWentReachesNoLaterOne) {
+  ASSERT_TRUE(test_support::EnsureBrowserLayer());
+  std::optional<MainContextImpl> context;
+  context.emplace(CommandLine("solvenda"), true, false);
+  std::thread worker(
+      [&] { context->SetEnterClassRoom(true, "frame-7", "Class A"); });
+  worker.join();
+  context.reset();
+  context.emplace(CommandLine("solvenda"), true, false);
+
+  bool drained = false;
+  CefPostTask(TID_UI,
+              base::BindOnce([](bool* drained) { *drained = true; }, &drained));
+  ASSERT_TRUE(test_support::RunUntil([&drained] { return drained; }));
+  CefString frame;
+  EXPECT_FALSE(context->IsInClassRoom(frame));
   EXPECT_TRUE(frame.empty());
 }
 
