@@ -1,15 +1,18 @@
 #include "windows/image_cache.h"
 
 #include "include/base/cef_bind.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_task.h"
 
 namespace client {
 CefRefPtr<CefImage> ImageCache::GetCachedImage(const std::string& name) const {
+  REQUIRE_UI_THREAD();
   auto it = images_.find(name);
   return it == images_.end() ? nullptr : it->second;
 }
 
 void ImageCache::SaveImage(const std::string& name, CefRefPtr<CefImage> image) {
+  REQUIRE_UI_THREAD();
   if (!image) {
     images_.erase(name);
     return;

@@ -78,7 +78,8 @@ void RootWindowViews::CreateClientHandler(const std::string& url) {
 void RootWindowViews::CreateViewsWindow(const CefBrowserSettings& settings,
                                         RequestContext request_context) {
   REQUIRE_UI_THREAD();
-  window_ = ViewsWindow::Create(config_->window_type, this, client_handler_,
+  window_ = ViewsWindow::Create(config_->window_type,
+                                weak_factory_.GetWeakPtr(), client_handler_,
                                 config_->url, settings, request_context,
                                 config_->command_line, config_->cookie_manager);
 }
@@ -409,7 +410,7 @@ void RootWindowViews::OnViewsWindowActivated(CefRefPtr<ViewsWindow> window) {
                           this));
 }
 
-ViewsWindow::Delegate* RootWindowViews::GetDelegateForPopup(
+base::WeakPtr<ViewsWindow::Delegate> RootWindowViews::GetDelegateForPopup(
     CefRefPtr<CefClient> client) {
   REQUIRE_UI_THREAD();
   CefRefPtr<ClientHandlerStd> handler = ClientHandlerStd::GetForClient(client);
@@ -419,7 +420,7 @@ ViewsWindow::Delegate* RootWindowViews::GetDelegateForPopup(
   if (!popup)
     return nullptr;
   popup->SetImageCache(GetImageCache());
-  return popup;
+  return popup->weak_factory_.GetWeakPtr();
 }
 
 void RootWindowViews::OnTest(int test_id) {

@@ -100,7 +100,7 @@ class RootWindowViews : public RootWindow,
   void OnViewsWindowClosing(CefRefPtr<ViewsWindow> window) override {}
   void OnViewsWindowDestroyed(CefRefPtr<ViewsWindow> window) override;
   void OnViewsWindowActivated(CefRefPtr<ViewsWindow> window) override;
-  ViewsWindow::Delegate* GetDelegateForPopup(
+  base::WeakPtr<ViewsWindow::Delegate> GetDelegateForPopup(
       CefRefPtr<CefClient> client) override;
   void OnTest(int test_id) override;
   void OnExit() override;
@@ -133,6 +133,8 @@ class RootWindowViews : public RootWindow,
   CefRefPtr<ImageCache> image_cache_;
   // An address reported while the views window did not exist yet.
   std::optional<std::string> pending_address_;
+  // Last: the views window's calls end with this object.
+  base::WeakPtrFactory<RootWindowViews> weak_factory_{this};
 };
 
 }  // namespace client

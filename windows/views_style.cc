@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "context/main_context.h"
+#include "include/base/thread_checks.h"
 
 namespace client::views_style {
 namespace {
@@ -40,10 +41,12 @@ Colors DeriveColors(cef_color_t background) {
 }
 
 bool IsSet() {
+  REQUIRE_UI_THREAD();
   return ProcessColors().has_value();
 }
 
 void ApplyTo(CefRefPtr<CefWindow> window) {
+  REQUIRE_UI_THREAD();
   const std::optional<Colors>& colors = ProcessColors();
   if (!window || !colors)
     return;

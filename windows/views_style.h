@@ -2,7 +2,7 @@
 // background itself, a hover colour and the inverted background as text
 // colour. Without a background colour nothing is applied.
 //
-// Threading: UI thread only.
+// Threading: UI thread only, except DeriveColors (any thread).
 #ifndef WINDOWS_VIEWS_STYLE_H_
 #define WINDOWS_VIEWS_STYLE_H_
 

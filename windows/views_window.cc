@@ -10,6 +10,7 @@
 #include "diagnostics/file_logger.h"
 #include "include/base/cef_bind.h"
 #include "include/base/cef_logging.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_task.h"
 #include "include/views/cef_display.h"
 #include "util/geometry_util.h"
@@ -53,15 +54,16 @@ void LogDisplays() {
 // static
 CefRefPtr<ViewsWindow> ViewsWindow::Create(
     WindowType type,
-    Delegate* delegate,
+    base::WeakPtr<Delegate> delegate,
     CefRefPtr<CefClient> client,
     const CefString& url,
     const CefBrowserSettings& settings,
     RequestContext request_context,
     CefRefPtr<CefCommandLine> command_line,
     CefRefPtr<browser::tavri::TavriCookieManager> cookie_manager) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<ViewsWindow> views_window =
-      new ViewsWindow(type, delegate, command_line);
+      new ViewsWindow(type, std::move(delegate), command_line);
   views_window->cookie_manager_ = cookie_manager;
   CefRefPtr<CefBrowserView> browser_view = CefBrowserView::CreateBrowserView(
       client, url, settings, nullptr, request_context, views_window);
@@ -83,9 +85,13 @@ CefRefPtr<ViewsWindow> ViewsWindow::Create(
 }
 
 ViewsWindow::ViewsWindow(WindowType type,
-                         Delegate* delegate,
+                         base::WeakPtr<Delegate> delegate,
                          CefRefPtr<CefCommandLine> command_line)
-    : type_(type), delegate_(delegate), command_line_(command_line) {
+    : type_(type),
+      delegate_(std::move(delegate)),
+      use_alloy_style_(delegate_->UseAlloyStyle()),
+      command_line_(command_line) {
+  REQUIRE_UI_THREAD();
   TAVRI_LOG("this:%lx", HandleValue(this));
   frameless_ = MainContext::Get()->HideFrame();
   with_controls_ = type_ == WindowType::kNormal && delegate_->WithControls();
@@ -99,6 +105,7 @@ ViewsWindow::ViewsWindow(WindowType type,
 ViewsWindow::~ViewsWindow() = default;
 
 void ViewsWindow::SetBrowserView(CefRefPtr<CefBrowserView> browser_view) {
+  REQUIRE_UI_THREAD();
   TAVRI_LOG_ENTRY();
   browser_view_ = browser_view;
   browser_view_->SetID(ID_BROWSER_VIEW);
@@ -109,10 +116,12 @@ void ViewsWindow::SetBrowserView(CefRefPtr<CefBrowserView> browser_view) {
 }
 
 CefRefPtr<CefBrowser> ViewsWindow::GetBrowser() const {
+  REQUIRE_UI_THREAD();
   return browser_view_ ? browser_view_->GetBrowser() : nullptr;
 }
 
 void ViewsWindow::Show() {
+  REQUIRE_UI_THREAD();
   if (!window_)
     return;
   window_->Show();
@@ -121,21 +130,25 @@ void ViewsWindow::Show() {
 }
 
 void ViewsWindow::Hide() {
+  REQUIRE_UI_THREAD();
   if (window_)
     window_->Hide();
 }
 
 void ViewsWindow::Minimize() {
+  REQUIRE_UI_THREAD();
   if (window_)
     window_->Minimize();
 }
 
 void ViewsWindow::Maximize() {
+  REQUIRE_UI_THREAD();
   if (window_)
     window_->Maximize();
 }
 
 void ViewsWindow::SetBounds(const CefRect& bounds) {
+  REQUIRE_UI_THREAD();
   if (!window_)
     return;
   CefRect constrained = bounds;
@@ -147,6 +160,7 @@ void ViewsWindow::SetBounds(const CefRect& bounds) {
 void ViewsWindow::SetBrowserSize(const CefSize& size,
                                  bool has_position,
                                  const CefPoint& position) {
+  REQUIRE_UI_THREAD();
   if (!window_ || !browser_view_)
     return;
   browser_view_->SetSize(size);
@@ -156,15 +170,18 @@ void ViewsWindow::SetBrowserSize(const CefSize& size,
 }
 
 void ViewsWindow::SetFavicon(CefRefPtr<CefImage> image) {
+  REQUIRE_UI_THREAD();
   // The title bar has no place for a favicon.
 }
 
 void ViewsWindow::SetFullscreen(bool fullscreen) {
+  REQUIRE_UI_THREAD();
   if (window_ && GetBrowserRuntimeStyle() == CEF_RUNTIME_STYLE_ALLOY)
     window_->SetFullscreen(fullscreen);
 }
 
 void ViewsWindow::SetAlwaysOnTop(bool on_top) {
+  REQUIRE_UI_THREAD();
   if (window_)
     window_->SetAlwaysOnTop(on_top);
 }
@@ -172,6 +189,7 @@ void ViewsWindow::SetAlwaysOnTop(bool on_top) {
 void ViewsWindow::SetLoadingState(bool isLoading,
                                   bool canGoBack,
                                   bool canGoForward) {
+  REQUIRE_UI_THREAD();
   if (!toolbar_)
     return;
   const struct {
@@ -191,6 +209,7 @@ void ViewsWindow::SetLoadingState(bool isLoading,
 
 void ViewsWindow::SetDraggableRegions(
     const std::vector<CefDraggableRegion>& regions) {
+  REQUIRE_UI_THREAD();
   if (!window_ || !browser_view_)
     return;
   last_regions_ = regions;
@@ -205,11 +224,13 @@ void ViewsWindow::SetDraggableRegions(
 }
 
 bool ViewsWindow::OnSetFocus(cef_focus_source_t source) {
+  REQUIRE_UI_THREAD();
   // Focus requests go through unchanged.
   return false;
 }
 
 void ViewsWindow::TakeFocus(bool next) {
+  REQUIRE_UI_THREAD();
   if (!toolbar_)
     return;
   // Tab out of the page reaches the toolbar.
@@ -218,35 +239,40 @@ void ViewsWindow::TakeFocus(bool next) {
 }
 
 void ViewsWindow::OnBeforeContextMenu(CefRefPtr<CefMenuModel> model) {
+  REQUIRE_UI_THREAD();
   // The page's context menu stays as the handler built it.
 }
 
 cef_chrome_toolbar_type_t ViewsWindow::GetChromeToolbarType(
     CefRefPtr<CefBrowserView> browser_view) {
+  REQUIRE_UI_THREAD();
   return CEF_CTT_NONE;
 }
 
 cef_runtime_style_t ViewsWindow::GetBrowserRuntimeStyle() {
-  return delegate_->UseAlloyStyle() ? CEF_RUNTIME_STYLE_ALLOY
-                                    : CEF_RUNTIME_STYLE_CHROME;
+  REQUIRE_UI_THREAD();
+  return use_alloy_style_ ? CEF_RUNTIME_STYLE_ALLOY : CEF_RUNTIME_STYLE_CHROME;
 }
 
 cef_runtime_style_t ViewsWindow::GetWindowRuntimeStyle() {
-  const bool alloy = delegate_->UseAlloyStyle() &&
-                     !command_line_->HasSwitch("use-chrome-style-window");
+  REQUIRE_UI_THREAD();
+  const bool alloy =
+      use_alloy_style_ && !command_line_->HasSwitch("use-chrome-style-window");
   return alloy ? CEF_RUNTIME_STYLE_ALLOY : CEF_RUNTIME_STYLE_CHROME;
 }
 
 // Window creation and state.
 
 void ViewsWindow::OnWindowCreated(CefRefPtr<CefWindow> window) {
+  REQUIRE_UI_THREAD();
   window_ = window;
   TAVRI_LOG("native window handle:%lx", HandleValue(window->GetWindowHandle()));
   window_->SetID(ID_WINDOW);
   views_style::ApplyTo(window_);
-  delegate_->OnViewsWindowCreated(this);
+  if (delegate_)
+    delegate_->OnViewsWindowCreated(this);
 
-  const CefRect bounds = delegate_->GetInitialBounds();
+  const CefRect bounds = delegate_ ? delegate_->GetInitialBounds() : CefRect();
   if (bounds.IsEmpty())
     window_->CenterWindow(kInitialSize);
   else if (type_ == WindowType::kNormal)
@@ -262,30 +288,36 @@ void ViewsWindow::OnWindowCreated(CefRefPtr<CefWindow> window) {
 
   if (!with_controls_ && !minimum_window_size_)
     minimum_window_size_ = CefSize(100, 100);
-  if (!delegate_->InitiallyHidden())
+  if (!delegate_ || !delegate_->InitiallyHidden())
     Show();
   window_->SetTitle(kWindowTitle);
   LogDisplays();
 }
 
 void ViewsWindow::OnWindowClosing(CefRefPtr<CefWindow> window) {
-  delegate_->OnViewsWindowClosing(this);
+  REQUIRE_UI_THREAD();
+  if (delegate_)
+    delegate_->OnViewsWindowClosing(this);
 }
 
 void ViewsWindow::OnWindowDestroyed(CefRefPtr<CefWindow> window) {
-  delegate_->OnViewsWindowDestroyed(this);
+  REQUIRE_UI_THREAD();
+  if (delegate_)
+    delegate_->OnViewsWindowDestroyed(this);
   browser_view_ = nullptr;
   window_ = nullptr;
 }
 
 void ViewsWindow::OnWindowActivationChanged(CefRefPtr<CefWindow> window,
                                             bool active) {
-  if (active)
+  REQUIRE_UI_THREAD();
+  if (active && delegate_)
     delegate_->OnViewsWindowActivated(this);
 }
 
 void ViewsWindow::OnWindowBoundsChanged(CefRefPtr<CefWindow> window,
                                         const CefRect& new_bounds) {
+  REQUIRE_UI_THREAD();
   if (type_ == WindowType::kNormal && !window->IsMinimized() &&
       !window->IsMaximized() && !window->IsFullscreen()) {
     last_normal_bounds_ = new_bounds;
@@ -300,6 +332,7 @@ void ViewsWindow::OnWindowBoundsChanged(CefRefPtr<CefWindow> window,
 
 void ViewsWindow::OnWindowFullscreenTransition(CefRefPtr<CefWindow> window,
                                                bool is_completed) {
+  REQUIRE_UI_THREAD();
   if (!is_completed) {
     if (with_controls_ && toolbar_)
       toolbar_->SetVisible(!window->IsFullscreen());
@@ -316,34 +349,41 @@ void ViewsWindow::OnWindowFullscreenTransition(CefRefPtr<CefWindow> window,
 CefRefPtr<CefWindow> ViewsWindow::GetParentWindow(CefRefPtr<CefWindow> window,
                                                   bool* is_menu,
                                                   bool* can_activate_menu) {
-  return delegate_->GetParentWindow();
+  REQUIRE_UI_THREAD();
+  return delegate_ ? delegate_->GetParentWindow() : nullptr;
 }
 
 bool ViewsWindow::IsWindowModalDialog(CefRefPtr<CefWindow> window) {
+  REQUIRE_UI_THREAD();
   return use_window_modal_dialog_;
 }
 
 CefRect ViewsWindow::GetInitialBounds(CefRefPtr<CefWindow> window) {
-  const CefRect bounds = delegate_->GetInitialBounds();
+  REQUIRE_UI_THREAD();
+  const CefRect bounds = delegate_ ? delegate_->GetInitialBounds() : CefRect();
   if (frameless_ && bounds.IsEmpty())
     return CefRect(0, 0, kInitialSize.width, kInitialSize.height);
   return bounds;
 }
 
 cef_show_state_t ViewsWindow::GetInitialShowState(CefRefPtr<CefWindow> window) {
-  return delegate_->GetInitialShowState();
+  REQUIRE_UI_THREAD();
+  return delegate_ ? delegate_->GetInitialShowState() : CEF_SHOW_STATE_NORMAL;
 }
 
 bool ViewsWindow::IsFrameless(CefRefPtr<CefWindow> window) {
+  REQUIRE_UI_THREAD();
   return frameless_;
 }
 
 bool ViewsWindow::WithStandardWindowButtons(CefRefPtr<CefWindow> window) {
+  REQUIRE_UI_THREAD();
   return with_standard_buttons_;
 }
 
 bool ViewsWindow::GetTitlebarHeight(CefRefPtr<CefWindow> window,
                                     float* titlebar_height) {
+  REQUIRE_UI_THREAD();
   if (!frameless_ || !with_standard_buttons_)
     return false;
   *titlebar_height = kStandardTitlebarHeight;
@@ -351,6 +391,7 @@ bool ViewsWindow::GetTitlebarHeight(CefRefPtr<CefWindow> window,
 }
 
 bool ViewsWindow::CanResize(CefRefPtr<CefWindow> window) {
+  REQUIRE_UI_THREAD();
   if (SecurityLocked()) {
     TAVRI_LOG("locked:%d", 1);
     return false;
@@ -359,24 +400,29 @@ bool ViewsWindow::CanResize(CefRefPtr<CefWindow> window) {
 }
 
 bool ViewsWindow::CanMaximize(CefRefPtr<CefWindow> window) {
+  REQUIRE_UI_THREAD();
   return CanResize(window);
 }
 
 bool ViewsWindow::CanMinimize(CefRefPtr<CefWindow> window) {
+  REQUIRE_UI_THREAD();
   return CanResize(window);
 }
 
 CefSize ViewsWindow::GetPreferredSize(CefRefPtr<CefView> view) {
+  REQUIRE_UI_THREAD();
   return CefSize();
 }
 
 CefSize ViewsWindow::GetMinimumSize(CefRefPtr<CefView> view) {
+  REQUIRE_UI_THREAD();
   if (view->GetID() != ID_WINDOW || !minimum_window_size_)
     return CefSize();
   return *minimum_window_size_;
 }
 
 CefSize ViewsWindow::GetMaximumSize(CefRefPtr<CefView> view) {
+  REQUIRE_UI_THREAD();
   if (view->GetID() != ID_WINDOW)
     return CefSize();
   int width = 0;
@@ -393,11 +439,13 @@ CefSize ViewsWindow::GetMaximumSize(CefRefPtr<CefView> view) {
 }
 
 void ViewsWindow::OnThemeChanged(CefRefPtr<CefView> view) {
+  REQUIRE_UI_THREAD();
   if (view->GetID() == ID_WINDOW && window_)
     views_style::ApplyTo(window_);
 }
 
 void ViewsWindow::UpdateResizeStrategy() {
+  REQUIRE_UI_THREAD();
   if (!window_)
     return;
   TAVRI_LOG_ENTRY();
@@ -405,6 +453,7 @@ void ViewsWindow::UpdateResizeStrategy() {
 }
 
 void ViewsWindow::SetWindowAppIcon() {
+  REQUIRE_UI_THREAD();
   if (!window_)
     return;
   window_->SetWindowIcon(LoadImage("window_icon.png"));
@@ -418,18 +467,23 @@ CefRefPtr<CefBrowserViewDelegate> ViewsWindow::GetDelegateForPopupBrowserView(
     const CefBrowserSettings& settings,
     CefRefPtr<CefClient> client,
     bool is_devtools) {
-  Delegate* popup_delegate = delegate_->GetDelegateForPopup(client);
+  REQUIRE_UI_THREAD();
+  if (!delegate_)
+    return nullptr;
+  base::WeakPtr<Delegate> popup_delegate =
+      delegate_->GetDelegateForPopup(client);
   if (!popup_delegate)
     return nullptr;
   const WindowType type =
       is_devtools ? WindowType::kDevTools : WindowType::kNormal;
-  return new ViewsWindow(type, popup_delegate, command_line_);
+  return new ViewsWindow(type, std::move(popup_delegate), command_line_);
 }
 
 bool ViewsWindow::OnPopupBrowserViewCreated(
     CefRefPtr<CefBrowserView> browser_view,
     CefRefPtr<CefBrowserView> popup_browser_view,
     bool is_devtools) {
+  REQUIRE_UI_THREAD();
   auto* popup_window =
       dynamic_cast<ViewsWindow*>(popup_browser_view->GetDelegate().get());
   // Without a delegate of ours the view got this window's delegate: the

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "handler/root_window.h"
+#include "include/base/cef_weak_ptr.h"
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "include/cef_command_line.h"
@@ -76,7 +77,8 @@ class ViewsWindow : public CefBrowserViewDelegate,
     virtual void OnViewsWindowActivated(CefRefPtr<ViewsWindow> window) = 0;
     // The delegate for the window of a popup whose browser uses |client|;
     // null when no root window stands behind it.
-    virtual Delegate* GetDelegateForPopup(CefRefPtr<CefClient> client) = 0;
+    virtual base::WeakPtr<Delegate> GetDelegateForPopup(
+        CefRefPtr<CefClient> client) = 0;
     virtual void OnTest(int test_id) = 0;
     virtual void OnExit() = 0;
 
@@ -86,9 +88,11 @@ class ViewsWindow : public CefBrowserViewDelegate,
 
   // Creates the browser view and its top-level window, and arms the
   // first-load timeout. |cookie_manager| is set for the main window only.
+  // |delegate| may go before the window (at shutdown); the window then
+  // reports to no one.
   static CefRefPtr<ViewsWindow> Create(
       WindowType type,
-      Delegate* delegate,
+      base::WeakPtr<Delegate> delegate,
       CefRefPtr<CefClient> client,
       const CefString& url,
       const CefBrowserSettings& settings,
@@ -183,7 +187,7 @@ class ViewsWindow : public CefBrowserViewDelegate,
 
  private:
   ViewsWindow(WindowType type,
-              Delegate* delegate,
+              base::WeakPtr<Delegate> delegate,
               CefRefPtr<CefCommandLine> command_line);
   ~ViewsWindow() override;
 
@@ -222,7 +226,9 @@ class ViewsWindow : public CefBrowserViewDelegate,
   void ApplyPageLayout(const std::string& url);
 
   const WindowType type_;
-  Delegate* delegate_;
+  const base::WeakPtr<Delegate> delegate_;
+  // The delegate's style, fixed for the window's life.
+  const bool use_alloy_style_;
   CefRefPtr<CefCommandLine> command_line_;
   CefRefPtr<CefBrowserView> browser_view_;
   CefRefPtr<CefWindow> window_;

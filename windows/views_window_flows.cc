@@ -9,6 +9,7 @@
 #include "diagnostics/file_logger.h"
 #include "handler/load_error_page.h"
 #include "handler/root_window_manager.h"
+#include "include/base/thread_checks.h"
 #include "util/eye_care.h"
 #include "util/html_escape.h"
 #include "windows/views_window.h"
@@ -81,6 +82,7 @@ void LogFrames(CefRefPtr<CefBrowser> browser) {
 }  // namespace
 
 void ViewsWindow::Close(bool force) {
+  REQUIRE_UI_THREAD();
   TAVRI_LOG_ENTRY();
   if (!window_) {
     TAVRI_LOG("window_ is null");
@@ -124,6 +126,7 @@ void ViewsWindow::Close(bool force) {
 
 void ViewsWindow::CloseDuringClass(CefRefPtr<CefBrowser> browser,
                                    const CefString& classroom_frame_id) {
+  REQUIRE_UI_THREAD();
   LogFrames(browser);
   CefRefPtr<CefFrame> frame = browser->GetFrameByIdentifier(classroom_frame_id);
   if (!frame) {
@@ -139,6 +142,7 @@ void ViewsWindow::CloseDuringClass(CefRefPtr<CefBrowser> browser,
 }
 
 bool ViewsWindow::CanClose(CefRefPtr<CefWindow> window) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefBrowser> browser = GetBrowser();
   if (!browser)
     return true;
@@ -163,6 +167,7 @@ bool ViewsWindow::CanClose(CefRefPtr<CefWindow> window) {
 }
 
 void ViewsWindow::OnButtonPressed(CefRefPtr<CefButton> button) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefBrowser> browser = GetBrowser();
   if (!browser || !window_)
     return;
@@ -209,6 +214,7 @@ void ViewsWindow::OnButtonPressed(CefRefPtr<CefButton> button) {
 }
 
 void ViewsWindow::SetAddress(const std::string& url) {
+  REQUIRE_UI_THREAD();
   TAVRI_LOG_ENTRY();
   if (!window_)
     return;
@@ -236,12 +242,13 @@ void ViewsWindow::SetAddress(const std::string& url) {
 }
 
 void ViewsWindow::ApplyLoginLayout() {
+  REQUIRE_UI_THREAD();
   window_->Restore();
   if (window_->IsFullscreen()) {
     window_->SetFullscreen(false);
     SetMinimizeEnabled(true);
   }
-  const CefRect initial = delegate_->GetInitialBounds();
+  const CefRect initial = delegate_ ? delegate_->GetInitialBounds() : CefRect();
   const CefSize size =
       initial.IsEmpty() ? kLoginSize : CefSize(initial.width, initial.height);
   if (initial.x != 0 || initial.y != 0) {
@@ -259,9 +266,10 @@ void ViewsWindow::ApplyLoginLayout() {
 }
 
 void ViewsWindow::PlaceLoginWindow() {
+  REQUIRE_UI_THREAD();
   if (!login_bounds_)
     return;
-  const CefRect initial = delegate_->GetInitialBounds();
+  const CefRect initial = delegate_ ? delegate_->GetInitialBounds() : CefRect();
   if (initial.x != 0 || initial.y != 0) {
     window_->SetBounds(*login_bounds_);
     return;
@@ -270,6 +278,7 @@ void ViewsWindow::PlaceLoginWindow() {
 }
 
 void ViewsWindow::KeepLoginBounds(const CefRect& bounds) {
+  REQUIRE_UI_THREAD();
   if (!login_bounds_)
     return;
   // Bounds asked for read back at once, so they count only outside zoom and
@@ -292,6 +301,7 @@ void ViewsWindow::KeepLoginBounds(const CefRect& bounds) {
 }
 
 void ViewsWindow::ApplyPageLayout(const std::string& url) {
+  REQUIRE_UI_THREAD();
   // The logger masks the credentials an address may carry.
   FileLogger::Instance()->LogLong(4, "url:%s", url.c_str());
   if (!brower_window_maximied || login_page_shown_) {
@@ -304,6 +314,7 @@ void ViewsWindow::ApplyPageLayout(const std::string& url) {
 
 void ViewsWindow::ShowLeaveClassroomButton(bool show,
                                            const std::string& class_name) {
+  REQUIRE_UI_THREAD();
   if (!center_label_)
     return;
   if (!show) {
@@ -315,6 +326,7 @@ void ViewsWindow::ShowLeaveClassroomButton(bool show,
 }
 
 void ViewsWindow::FirstLoadTimeout() {
+  REQUIRE_UI_THREAD();
   if (!address_.empty() || !browser_view_)
     return;
   CefRefPtr<CefBrowser> browser = browser_view_->GetBrowser();

@@ -5,6 +5,7 @@
 #include "bridge/browser_callback.h"
 #include "context/main_context.h"
 #include "diagnostics/file_logger.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_values.h"
 #include "util/app_settings.h"
 #include "util/build_config.h"
@@ -44,6 +45,7 @@ CefSize LabelSize(CefRefPtr<CefLabelButton> label, int bar_height) {
 }  // namespace
 
 void ViewsWindow::OnWindowChanged(CefRefPtr<CefView> view, bool added) {
+  REQUIRE_UI_THREAD();
   if (!added || !browser_view_ || !view->IsSame(browser_view_))
     return;
   AddTitleBar();
@@ -52,12 +54,14 @@ void ViewsWindow::OnWindowChanged(CefRefPtr<CefView> view, bool added) {
 }
 
 float ViewsWindow::DisplayScaleFactor() const {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefDisplay> display =
       window_ ? window_->GetDisplay() : CefDisplay::GetPrimaryDisplay();
   return display ? display->GetDeviceScaleFactor() : 1.0f;
 }
 
 CefRefPtr<CefImage> ViewsWindow::LoadImage(const std::string& name) const {
+  REQUIRE_UI_THREAD();
   std::string data;
   if (!LoadBinaryResource(name.c_str(), data))
     return nullptr;
@@ -68,6 +72,7 @@ CefRefPtr<CefImage> ViewsWindow::LoadImage(const std::string& name) const {
 }
 
 void ViewsWindow::AddTitleBar() {
+  REQUIRE_UI_THREAD();
   if (title_bar_added_) {
     window_->AddChildViewAt(title_bar_, 0);
     return;
@@ -118,6 +123,7 @@ void ViewsWindow::AddTitleBar() {
 }
 
 void ViewsWindow::AddControls() {
+  REQUIRE_UI_THREAD();
   toolbar_ = CefPanel::CreatePanel(nullptr);
   CefBoxLayoutSettings settings;
   settings.horizontal = true;
@@ -145,6 +151,7 @@ CefRefPtr<CefLabelButton> ViewsWindow::CreateTitleBarButton(
     CefRefPtr<CefImage> hover,
     bool visible,
     const std::string& text) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefLabelButton> button =
       CefLabelButton::CreateLabelButton(this, text);
   button->SetID(id);
@@ -165,6 +172,7 @@ CefRefPtr<CefLabelButton> ViewsWindow::CreateTitleBarButton(
 CefRefPtr<CefLabelButton> ViewsWindow::CreateBrowseButton(
     const std::string& text,
     int id) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefLabelButton> button =
       CefLabelButton::CreateLabelButton(this, text);
   button->SetID(id);
@@ -176,6 +184,7 @@ CefRefPtr<CefLabelButton> ViewsWindow::CreateBrowseButton(
 }
 
 CefRect ViewsWindow::TitleBarDragRect() const {
+  REQUIRE_UI_THREAD();
   const CefSize button = title_bar_buttons_.front()->GetPreferredSize();
   const int count = static_cast<int>(title_bar_buttons_.size());
   CefRect panel = title_bar_->GetBounds();
@@ -186,17 +195,20 @@ CefRect ViewsWindow::TitleBarDragRect() const {
 }
 
 void ViewsWindow::ApplyTitleBarDragRegion() {
+  REQUIRE_UI_THREAD();
   if (!window_ || !title_bar_)
     return;
   window_->SetDraggableRegions({CefDraggableRegion(TitleBarDragRect(), true)});
 }
 
 void ViewsWindow::ClearDraggableRegions() {
+  REQUIRE_UI_THREAD();
   if (window_)
     window_->SetDraggableRegions({});
 }
 
 void ViewsWindow::ShowCefTitleBar(bool show) {
+  REQUIRE_UI_THREAD();
   if (!title_bar_)
     return;
   title_bar_->SetVisible(show);
@@ -208,6 +220,7 @@ void ViewsWindow::ShowCefTitleBar(bool show) {
 }
 
 void ViewsWindow::SetDrag(bool enable) {
+  REQUIRE_UI_THREAD();
   if (!title_bar_ || !window_)
     return;
   if (!enable) {
@@ -223,6 +236,7 @@ void ViewsWindow::SetDrag(bool enable) {
 }
 
 void ViewsWindow::ChangeTitleBarColor(int background, int font) {
+  REQUIRE_UI_THREAD();
   TAVRI_LOG("bgColor:%d, fontColor:%d", background, font);
   kTitleBarColor = static_cast<cef_color_t>(background);
   kTitleBarFontColor = static_cast<cef_color_t>(font);
@@ -235,6 +249,7 @@ void ViewsWindow::ChangeTitleBarColor(int background, int font) {
 
 void ViewsWindow::OnLayoutChanged(CefRefPtr<CefView> view,
                                   const CefRect& new_bounds) {
+  REQUIRE_UI_THREAD();
   if (!title_bar_shown_ || !title_bar_ || !window_)
     return;
   // Placed across the whole bar whichever view reported: the bar is as wide
@@ -249,6 +264,7 @@ void ViewsWindow::OnLayoutChanged(CefRefPtr<CefView> view,
 }
 
 void ViewsWindow::PlaceTitleBarLabels(const CefRect& bounds) {
+  REQUIRE_UI_THREAD();
   const CefSize center = LabelSize(center_label_, bounds.height);
   center_label_->SetBounds(CefRect(bounds.width / 2 - center.width / 2, 0,
                                    center.width, center.height));
@@ -263,6 +279,7 @@ void ViewsWindow::PlaceTitleBarLabels(const CefRect& bounds) {
 }
 
 void ViewsWindow::ColorTitleBar() {
+  REQUIRE_UI_THREAD();
   if (!title_bar_)
     return;
   for (const CefRefPtr<CefLabelButton>& button : title_bar_buttons_) {
@@ -285,6 +302,7 @@ void ViewsWindow::ColorTitleBar() {
 }
 
 void ViewsWindow::ReportBarHeight() {
+  REQUIRE_UI_THREAD();
   if (!browser_view_)
     return;
   CefRefPtr<CefBrowser> browser = browser_view_->GetBrowser();
@@ -316,6 +334,7 @@ void ViewsWindow::ReportBarHeight() {
 }
 
 void ViewsWindow::SetMinimizeEnabled(bool enabled) {
+  REQUIRE_UI_THREAD();
   for (const CefRefPtr<CefLabelButton>& button : title_bar_buttons_) {
     if (button->GetID() == ID_MIN_BUTTON)
       button->SetEnabled(enabled);
@@ -323,6 +342,7 @@ void ViewsWindow::SetMinimizeEnabled(bool enabled) {
 }
 
 void ViewsWindow::SetTitleBarButtonsVisible(bool visible) {
+  REQUIRE_UI_THREAD();
   for (const CefRefPtr<CefLabelButton>& button : title_bar_buttons_) {
     const int id = button->GetID();
     if (id == ID_MIN_BUTTON || id == ID_MAX_BUTTON)

@@ -289,5 +289,24 @@ TEST_F(RootWindowManagerTest, ATaskOfAManagerThatWentReachesNoLaterOne) {
   EXPECT_TRUE(RunUntil([&] { return env_->quit_count() == 1; }));
 }
 
+// At shutdown the manager goes first and the browser layer then closes what
+// is still open: the window's last reports find neither its manager nor its
+// root window, which went with the manager.
+TEST_F(RootWindowManagerTest, AWindowStillOpenAtShutdownOutlivesItsManager) {
+  if (!Start())
+    GTEST_SKIP() << "no display";
+  CefRefPtr<CefBrowser> browser;
+  {
+    CefRefPtr<client::RootWindow> main = OpenMain();
+    ASSERT_TRUE(main);
+    browser = main->GetBrowser();
+  }
+  env_->context()->Shutdown();
+  EXPECT_FALSE(env_->manager());
+  EXPECT_FALSE(browser->IsValid());
+  EXPECT_TRUE(DrainPostedTasks());
+  EXPECT_EQ(env_->quit_count(), 0);
+}
+
 }  // namespace
 }  // namespace test_support
