@@ -4,6 +4,7 @@
 #include "context/main_context.h"
 #include "handler/resource_manager_setup.h"
 #include "handler/root_window_manager.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_command_line.h"
 
 namespace client {
@@ -16,6 +17,7 @@ constexpr char kNoActivateSwitch[] = "no-activate";
 
 BaseClientHandler::BaseClientHandler()
     : resource_manager_(new CefResourceManager()) {
+  REQUIRE_UI_THREAD();
   SetupResourceManager(resource_manager_);
 }
 
@@ -42,6 +44,7 @@ bool BaseClientHandler::OnProcessMessageReceived(
     CefRefPtr<CefFrame> frame,
     CefProcessId source_process,
     CefRefPtr<CefProcessMessage> message) {
+  REQUIRE_UI_THREAD();
   if (!message_router_)
     return false;
   return message_router_->OnProcessMessageReceived(browser, frame,
@@ -50,10 +53,12 @@ bool BaseClientHandler::OnProcessMessageReceived(
 
 bool BaseClientHandler::OnSetFocus(CefRefPtr<CefBrowser> browser,
                                    cef_focus_source_t source) {
+  REQUIRE_UI_THREAD();
   return !ShouldRequestFocus();
 }
 
 void BaseClientHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   ++browser_count_;
   if (!message_router_)
     CreateRouterAndTaskThread(browser);
@@ -66,6 +71,7 @@ void BaseClientHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
 }
 
 void BaseClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   // The closing browser's pending queries end now, whatever else stays.
   if (message_router_)
     message_router_->OnBeforeClose(browser);
@@ -83,6 +89,7 @@ void BaseClientHandler::OnLoadingStateChange(CefRefPtr<CefBrowser> browser,
                                              bool isLoading,
                                              bool canGoBack,
                                              bool canGoForward) {
+  REQUIRE_UI_THREAD();
   if (!isLoading)
     initial_navigation_ = false;
 }
@@ -92,6 +99,7 @@ bool BaseClientHandler::OnBeforeBrowse(CefRefPtr<CefBrowser> browser,
                                        CefRefPtr<CefRequest> request,
                                        bool user_gesture,
                                        bool is_redirect) {
+  REQUIRE_UI_THREAD();
   if (message_router_)
     message_router_->OnBeforeBrowse(browser, frame);
   return false;
@@ -105,6 +113,7 @@ BaseClientHandler::GetResourceRequestHandler(CefRefPtr<CefBrowser> browser,
                                              bool is_download,
                                              const CefString& request_initiator,
                                              bool& disable_default_handling) {
+  REQUIRE_UI_THREAD();
   return this;
 }
 
@@ -113,6 +122,7 @@ void BaseClientHandler::OnRenderProcessTerminated(
     cef_termination_status_t status,
     int error_code,
     const CefString& error_string) {
+  REQUIRE_UI_THREAD();
   if (message_router_)
     message_router_->OnRenderProcessTerminated(browser);
 }
@@ -122,6 +132,7 @@ cef_return_value_t BaseClientHandler::OnBeforeResourceLoad(
     CefRefPtr<CefFrame> frame,
     CefRefPtr<CefRequest> request,
     CefRefPtr<CefCallback> callback) {
+  REQUIRE_IO_THREAD();
   return resource_manager_->OnBeforeResourceLoad(browser, frame, request,
                                                  callback);
 }
@@ -130,10 +141,12 @@ CefRefPtr<CefResourceHandler> BaseClientHandler::GetResourceHandler(
     CefRefPtr<CefBrowser> browser,
     CefRefPtr<CefFrame> frame,
     CefRefPtr<CefRequest> request) {
+  REQUIRE_IO_THREAD();
   return resource_manager_->GetResourceHandler(browser, frame, request);
 }
 
 bool BaseClientHandler::ShouldRequestFocus() const {
+  REQUIRE_UI_THREAD();
   if (!initial_navigation_)
     return true;
   CefRefPtr<CefCommandLine> command_line =
@@ -143,6 +156,7 @@ bool BaseClientHandler::ShouldRequestFocus() const {
 
 void BaseClientHandler::CreateRouterAndTaskThread(
     CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   message_router_ =
       CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
   task_thread_ = CefThread::CreateThread(
@@ -154,6 +168,7 @@ void BaseClientHandler::CreateRouterAndTaskThread(
 }
 
 void BaseClientHandler::ReleaseRouterAndTaskThread() {
+  REQUIRE_UI_THREAD();
   for (CefMessageRouterBrowserSide::Handler* handler : message_handler_set_) {
     message_router_->RemoveHandler(handler);
     client::browser::tavri::ReleaseHandler(handler);

@@ -1,4 +1,5 @@
 #include "handler/client_download_image_callback.h"
+#include "include/base/thread_checks.h"
 
 namespace client {
 
@@ -10,6 +11,7 @@ void ClientDownloadImageCallback::OnDownloadImageFinished(
     const CefString& image_url,
     int http_status_code,
     CefRefPtr<CefImage> image) {
+  REQUIRE_UI_THREAD();
   if (image)
     client_handler_->NotifyFavicon(image);
 }

@@ -13,6 +13,7 @@
 #include "handler/system_explorer.h"
 #include "handler/trusted_origin.h"
 #include "include/base/cef_bind.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_command_line.h"
 #include "include/cef_task.h"
 #include "transfer/tavri_curl.h"
@@ -94,6 +95,7 @@ ClientHandler::ClientHandler(Delegate* delegate,
       offline_(HasGlobalSwitch(kOfflineSwitch)),
       filter_chrome_commands_(HasGlobalSwitch(kFilterChromeCommandsSwitch)),
       delegate_(delegate) {
+  REQUIRE_UI_THREAD();
   set_track_as_other_browser(false);
   EnsureQuitEvent();
 }
@@ -124,11 +126,13 @@ void ClientHandler::ShowDevTools(CefRefPtr<CefBrowser> browser,
 
 void ClientHandler::SetOfflineState(CefRefPtr<CefBrowser> browser,
                                     bool offline) {
+  REQUIRE_UI_THREAD();
   browser->GetHost()->SetOfflineMode(offline);
 }
 
 bool ClientHandler::GetRootWindowScreenRect(CefRefPtr<CefBrowser> browser,
                                             CefRect& rect) {
+  REQUIRE_UI_THREAD();
   return delegate_ && delegate_->GetRootWindowScreenRect(rect);
 }
 
@@ -260,6 +264,7 @@ void ClientHandler::OnBeforeDevToolsPopup(
     CefBrowserSettings& settings,
     CefRefPtr<CefDictionaryValue>& extra_info,
     bool* use_default_window) {
+  REQUIRE_UI_THREAD();
   RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny();
   CefRefPtr<RootWindow> window =
       manager ? manager->CreateRootWindowAsPopup(
@@ -276,6 +281,7 @@ bool ClientHandler::OnProcessMessageReceived(
     CefRefPtr<CefFrame> frame,
     CefProcessId source_process,
     CefRefPtr<CefProcessMessage> message) {
+  REQUIRE_UI_THREAD();
   if (BaseClientHandler::OnProcessMessageReceived(browser, frame,
                                                   source_process, message)) {
     return true;
@@ -286,26 +292,31 @@ bool ClientHandler::OnProcessMessageReceived(
 void ClientHandler::OnAddressChange(CefRefPtr<CefBrowser> browser,
                                     CefRefPtr<CefFrame> frame,
                                     const CefString& url) {
+  REQUIRE_UI_THREAD();
   if (frame->IsMain())
     NotifyAddress(url);
 }
 
 void ClientHandler::OnTitleChange(CefRefPtr<CefBrowser> browser,
                                   const CefString& title) {
+  REQUIRE_UI_THREAD();
   NotifyTitle(title);
 }
 
 void ClientHandler::OnFullscreenModeChange(CefRefPtr<CefBrowser> browser,
                                            bool fullscreen) {
+  REQUIRE_UI_THREAD();
   NotifyFullscreen(fullscreen);
 }
 
 void ClientHandler::OnTakeFocus(CefRefPtr<CefBrowser> browser, bool next) {
+  REQUIRE_UI_THREAD();
   NotifyTakeFocus(next);
 }
 
 bool ClientHandler::OnSetFocus(CefRefPtr<CefBrowser> browser,
                                cef_focus_source_t source) {
+  REQUIRE_UI_THREAD();
   if (BaseClientHandler::OnSetFocus(browser, source))
     return true;
   return delegate_ && delegate_->OnSetFocus(source);
@@ -325,6 +336,7 @@ bool ClientHandler::OnBeforePopup(
     CefBrowserSettings& settings,
     CefRefPtr<CefDictionaryValue>& extra_info,
     bool* no_javascript_access) {
+  REQUIRE_UI_THREAD();
   if (target_disposition == CEF_WOD_NEW_PICTURE_IN_PICTURE) {
     client = nullptr;
     return false;
@@ -344,11 +356,13 @@ bool ClientHandler::OnBeforePopup(
 
 void ClientHandler::OnBeforePopupAborted(CefRefPtr<CefBrowser> browser,
                                          int popup_id) {
+  REQUIRE_UI_THREAD();
   if (RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny())
     manager->AbortOrClosePopup(browser->GetIdentifier(), popup_id);
 }
 
 void ClientHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   BaseClientHandler::OnAfterCreated(browser);
   if (offline_)
     SetOfflineState(browser, true);
@@ -356,11 +370,13 @@ void ClientHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
 }
 
 bool ClientHandler::DoClose(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   NotifyBrowserClosing(browser);
   return false;
 }
 
 void ClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   OnBeforePopupAborted(browser, -1);
   BaseClientHandler::OnBeforeClose(browser);
   NotifyBrowserClosed(browser);
@@ -370,6 +386,7 @@ void ClientHandler::OnLoadingStateChange(CefRefPtr<CefBrowser> browser,
                                          bool isLoading,
                                          bool canGoBack,
                                          bool canGoForward) {
+  REQUIRE_UI_THREAD();
   BaseClientHandler::OnLoadingStateChange(browser, isLoading, canGoBack,
                                           canGoForward);
   NotifyLoadingState(isLoading, canGoBack, canGoForward);
@@ -380,6 +397,7 @@ void ClientHandler::OnLoadError(CefRefPtr<CefBrowser> browser,
                                 cef_errorcode_t errorCode,
                                 const CefString& errorText,
                                 const CefString& failedUrl) {
+  REQUIRE_UI_THREAD();
   if (errorCode == ERR_ABORTED)
     return;
   const std::string failed_url = failedUrl.ToString();
@@ -415,6 +433,7 @@ bool ClientHandler::OnRequestMediaAccessPermission(
     const CefString& requesting_origin,
     uint32_t requested_permissions,
     CefRefPtr<CefMediaAccessCallback> callback) {
+  REQUIRE_UI_THREAD();
   const std::string origin = requesting_origin.ToString();
   if (!IsTrustedOrigin(origin)) {
     TAVRI_LOG("media access denied to untrusted origin %s",
@@ -434,6 +453,7 @@ bool ClientHandler::OnOpenURLFromTab(
     const CefString& target_url,
     cef_window_open_disposition_t target_disposition,
     bool user_gesture) {
+  REQUIRE_UI_THREAD();
   if (target_disposition != CEF_WOD_NEW_FOREGROUND_TAB &&
       target_disposition != CEF_WOD_NEW_BACKGROUND_TAB) {
     return false;
@@ -451,6 +471,7 @@ bool ClientHandler::OnOpenURLFromTab(
 
 void ClientHandler::OnDocumentAvailableInMainFrame(
     CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   if (offline_)
     SetOfflineState(browser, true);
 }

@@ -6,6 +6,7 @@
 #include "context/main_context.h"
 #include "diagnostics/file_logger.h"
 #include "handler/download_folder.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_file_dialog_runner.h"
 
 namespace client {
@@ -19,6 +20,7 @@ constexpr char kClientChooserMarker[] = "tavri#";
 bool ClientHandler::CanDownload(CefRefPtr<CefBrowser> browser,
                                 const CefString& url,
                                 const CefString& request_method) {
+  REQUIRE_UI_THREAD();
   return true;
 }
 
@@ -27,6 +29,7 @@ bool ClientHandler::OnBeforeDownload(
     CefRefPtr<CefDownloadItem> download_item,
     const CefString& suggested_name,
     CefRefPtr<CefBeforeDownloadCallback> callback) {
+  REQUIRE_UI_THREAD();
   TAVRI_LOG("%s", last_download_path.c_str());
   const std::string name = suggested_name.ToString();
   std::string target;
@@ -44,6 +47,7 @@ void ClientHandler::OnDownloadUpdated(
     CefRefPtr<CefBrowser> browser,
     CefRefPtr<CefDownloadItem> download_item,
     CefRefPtr<CefDownloadItemCallback> callback) {
+  REQUIRE_UI_THREAD();
   if (!download_item->IsComplete())
     return;
   last_download_path =
@@ -59,6 +63,7 @@ bool ClientHandler::OnFileDialog(
     const std::vector<CefString>& accept_extensions,
     const std::vector<CefString>& accept_descriptions,
     CefRefPtr<CefFileDialogCallback> callback) {
+  REQUIRE_UI_THREAD();
   if (accept_filters.empty())
     return false;
   const std::string first = accept_filters.front().ToString();

@@ -6,12 +6,14 @@
 #include "handler/chrome_command_filter.h"
 #include "handler/context_menu_builder.h"
 #include "include/base/cef_logging.h"
+#include "include/base/thread_checks.h"
 
 namespace client {
 
 bool ClientHandler::OnChromeCommand(CefRefPtr<CefBrowser> browser,
                                     int command_id,
                                     cef_window_open_disposition_t disposition) {
+  REQUIRE_UI_THREAD();
   const ChromeCommandFilter filter(with_controls_, filter_chrome_commands_);
   if (!filter.ShouldBlock(command_id, disposition))
     return false;
@@ -22,18 +24,21 @@ bool ClientHandler::OnChromeCommand(CefRefPtr<CefBrowser> browser,
 
 bool ClientHandler::IsChromeAppMenuItemVisible(CefRefPtr<CefBrowser> browser,
                                                int command_id) {
+  REQUIRE_UI_THREAD();
   return ChromeCommandFilter(with_controls_, filter_chrome_commands_)
       .IsAppMenuItemVisible(command_id);
 }
 
 bool ClientHandler::IsChromePageActionIconVisible(
     cef_chrome_page_action_icon_type_t icon_type) {
+  REQUIRE_UI_THREAD();
   return ChromeCommandFilter(with_controls_, filter_chrome_commands_)
       .IsPageActionIconVisible(icon_type);
 }
 
 bool ClientHandler::IsChromeToolbarButtonVisible(
     cef_chrome_toolbar_button_type_t button_type) {
+  REQUIRE_UI_THREAD();
   return ChromeCommandFilter(with_controls_, filter_chrome_commands_)
       .IsToolbarButtonVisible();
 }
@@ -42,6 +47,7 @@ void ClientHandler::OnBeforeContextMenu(CefRefPtr<CefBrowser> browser,
                                         CefRefPtr<CefFrame> frame,
                                         CefRefPtr<CefContextMenuParams> params,
                                         CefRefPtr<CefMenuModel> model) {
+  REQUIRE_UI_THREAD();
   if (!ContextMenuBuilder::IsDiagnosticMenuEnabled()) {
     ContextMenuBuilder::KeepCopyAndPaste(model);
     return;
@@ -64,6 +70,7 @@ bool ClientHandler::OnContextMenuCommand(CefRefPtr<CefBrowser> browser,
                                          CefRefPtr<CefContextMenuParams> params,
                                          int command_id,
                                          cef_event_flags_t event_flags) {
+  REQUIRE_UI_THREAD();
   switch (command_id) {
     case kCommandShowDevTools:
       ShowDevTools(browser, CefPoint());

@@ -7,6 +7,7 @@
 #include "context/main_context.h"
 #include "diagnostics/file_logger.h"
 #include "handler/audio_data_relay.h"
+#include "include/base/thread_checks.h"
 #include "util/rtc_time.h"
 
 namespace client {
@@ -21,6 +22,7 @@ constexpr int kAudioFramesPerBuffer = 1024;
 
 bool ClientHandler::GetAudioParameters(CefRefPtr<CefBrowser> browser,
                                        CefAudioParameters& params) {
+  REQUIRE_UI_THREAD();
   TAVRI_LOG("channel_layout:%d, sample_rate:%d, frames_per_buffer:%d",
             params.channel_layout, params.sample_rate,
             params.frames_per_buffer);
@@ -63,6 +65,7 @@ void ClientHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
                                               cef_termination_status_t status,
                                               int error_code,
                                               const CefString& error_string) {
+  REQUIRE_UI_THREAD();
   TAVRI_LOG_ENTRY();
   const auto now = static_cast<uint32_t>(rtc::Time());
   switch (render_crash_policy_.OnTermination(now)) {

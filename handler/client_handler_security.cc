@@ -10,11 +10,13 @@
 #include "handler/load_error_page.h"
 #include "handler/root_window.h"
 #include "handler/root_window_manager.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_command_line.h"
 
 namespace client {
 
 void ClientHandler::ShowSSLInformation(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefNavigationEntry> entry =
       browser->GetHost()->GetVisibleNavigationEntry();
   if (!entry)
@@ -41,6 +43,7 @@ bool ClientHandler::GetAuthCredentials(CefRefPtr<CefBrowser> browser,
                                        const CefString& realm,
                                        const CefString& scheme,
                                        CefRefPtr<CefAuthCallback> callback) {
+  REQUIRE_UI_THREAD();
   return AnswerAuthCredentials(isProxy, origin_url.ToString(), callback);
 }
 
@@ -49,6 +52,7 @@ bool ClientHandler::OnCertificateError(CefRefPtr<CefBrowser> browser,
                                        const CefString& request_url,
                                        CefRefPtr<CefSSLInfo> ssl_info,
                                        CefRefPtr<CefCallback> callback) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefX509Certificate> certificate =
       ssl_info ? ssl_info->GetX509Certificate() : nullptr;
   if (certificate) {
@@ -66,6 +70,7 @@ bool ClientHandler::OnSelectClientCertificate(
     int port,
     const X509CertificateList& certificates,
     CefRefPtr<CefSelectClientCertificateCallback> callback) {
+  REQUIRE_UI_THREAD();
   return SelectClientCertificate(CefCommandLine::GetGlobalCommandLine(),
                                  certificates, callback);
 }

@@ -1,4 +1,5 @@
 #include "handler/client_handler_std.h"
+#include "include/base/thread_checks.h"
 
 namespace client {
 
@@ -10,6 +11,7 @@ ClientHandlerStd::ClientHandlerStd(Delegate* delegate,
 // static
 CefRefPtr<ClientHandlerStd> ClientHandlerStd::GetForClient(
     CefRefPtr<CefClient> client) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<BaseClientHandler> handler =
       BaseClientHandler::GetForClient(client);
   if (!handler || handler->GetTypeKey() != &kTypeKey)

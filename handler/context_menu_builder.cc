@@ -1,6 +1,7 @@
 #include "handler/context_menu_builder.h"
 
 #include "handler/chrome_command_filter.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_command_line.h"
 #include "include/cef_context_menu_handler.h"
 #include "include/cef_navigation_entry.h"
@@ -29,6 +30,7 @@ bool IsRedundantSeparator(CefRefPtr<CefMenuModel> model, size_t index) {
 
 // static
 bool ContextMenuBuilder::IsDiagnosticMenuEnabled() {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefCommandLine> command_line =
       CefCommandLine::GetGlobalCommandLine();
   return command_line && (command_line->HasSwitch(kIsAdminSwitch) ||
@@ -37,6 +39,7 @@ bool ContextMenuBuilder::IsDiagnosticMenuEnabled() {
 
 // static
 bool ContextMenuBuilder::HasSecureConnection(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefNavigationEntry> entry =
       browser->GetHost()->GetVisibleNavigationEntry();
   CefRefPtr<CefSSLStatus> status = entry ? entry->GetSSLStatus() : nullptr;
@@ -45,6 +48,7 @@ bool ContextMenuBuilder::HasSecureConnection(CefRefPtr<CefBrowser> browser) {
 
 // static
 void ContextMenuBuilder::KeepCopyAndPaste(CefRefPtr<CefMenuModel> model) {
+  REQUIRE_UI_THREAD();
   const CefString copy_label = model->GetLabel(MENU_ID_COPY);
   const CefString paste_label = model->GetLabel(MENU_ID_PASTE);
   model->Clear();
@@ -54,6 +58,7 @@ void ContextMenuBuilder::KeepCopyAndPaste(CefRefPtr<CefMenuModel> model) {
 
 // static
 void ContextMenuBuilder::Filter(CefRefPtr<CefMenuModel> model) {
+  REQUIRE_UI_THREAD();
   for (size_t index = model->GetCount(); index-- > 0;) {
     const cef_menu_item_type_t type = model->GetTypeAt(index);
     if (type == MENUITEMTYPE_SEPARATOR) {
@@ -81,6 +86,7 @@ void ContextMenuBuilder::Filter(CefRefPtr<CefMenuModel> model) {
 
 void ContextMenuBuilder::AddDiagnosticItems(CefRefPtr<CefMenuModel> model,
                                             int type_flags) const {
+  REQUIRE_UI_THREAD();
   if ((type_flags & (CM_TYPEFLAG_PAGE | CM_TYPEFLAG_FRAME)) == 0)
     return;
   AddSeparatorUnlessEmpty(model);
@@ -109,6 +115,7 @@ void ContextMenuBuilder::AddDiagnosticItems(CefRefPtr<CefMenuModel> model,
 // static
 void ContextMenuBuilder::AddSeparatorUnlessEmpty(
     CefRefPtr<CefMenuModel> model) {
+  REQUIRE_UI_THREAD();
   if (model->GetCount() > 0)
     model->AddSeparator();
 }
@@ -118,6 +125,7 @@ void ContextMenuBuilder::AddCheckItem(CefRefPtr<CefMenuModel> model,
                                       int command_id,
                                       const char* label,
                                       bool checked) {
+  REQUIRE_UI_THREAD();
   model->AddCheckItem(command_id, label);
   model->SetChecked(command_id, checked);
 }

@@ -3,6 +3,7 @@
 #include "context/main_context.h"
 #include "handler/root_window.h"
 #include "handler/root_window_manager.h"
+#include "include/base/thread_checks.h"
 
 namespace client {
 namespace {
@@ -20,6 +21,7 @@ DefaultClientHandler::DefaultClientHandler(std::optional<bool> use_alloy_style)
 // static
 CefRefPtr<DefaultClientHandler> DefaultClientHandler::GetForClient(
     CefRefPtr<CefClient> client) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<BaseClientHandler> handler =
       BaseClientHandler::GetForClient(client);
   if (!handler || handler->GetTypeKey() != &kTypeKey)
@@ -41,6 +43,7 @@ bool DefaultClientHandler::OnBeforePopup(
     CefBrowserSettings& settings,
     CefRefPtr<CefDictionaryValue>& extra_info,
     bool* no_javascript_access) {
+  REQUIRE_UI_THREAD();
   if (target_disposition == CEF_WOD_NEW_PICTURE_IN_PICTURE) {
     client = nullptr;
     return false;
@@ -58,11 +61,13 @@ bool DefaultClientHandler::OnBeforePopup(
 
 void DefaultClientHandler::OnBeforePopupAborted(CefRefPtr<CefBrowser> browser,
                                                 int popup_id) {
+  REQUIRE_UI_THREAD();
   if (RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny())
     manager->AbortOrClosePopup(browser->GetIdentifier(), popup_id);
 }
 
 void DefaultClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   OnBeforePopupAborted(browser, -1);
   BaseClientHandler::OnBeforeClose(browser);
 }

@@ -1,8 +1,8 @@
 // Where downloads go: the folder remembered from the last completed download
 // and the path arithmetic around it.
 //
-// Threading: UI thread. Every download callback runs there, so
-// |last_download_path| needs no lock.
+// Threading: |last_download_path| on the UI thread only; every download
+// callback runs there, so it needs no lock. FolderOf and Join: any thread.
 #ifndef HANDLER_DOWNLOAD_FOLDER_H_
 #define HANDLER_DOWNLOAD_FOLDER_H_
 

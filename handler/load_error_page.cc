@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 
+#include "include/base/thread_checks.h"
 #include "include/cef_parser.h"
 #include "util/html_escape.h"
 
@@ -188,6 +189,7 @@ void LoadErrorPage(CefRefPtr<CefFrame> frame,
                    const std::string& failed_url,
                    cef_errorcode_t error_code,
                    const std::string& other_info) {
+  REQUIRE_UI_THREAD();
   if (error_code == ERR_CERT_DATE_INVALID) {
     frame->LoadURL(kSystemTimeErrorUrl);
     return;

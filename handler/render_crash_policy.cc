@@ -1,8 +1,10 @@
 #include "handler/render_crash_policy.h"
+#include "include/base/thread_checks.h"
 
 namespace client {
 
 RenderCrashPolicy::Decision RenderCrashPolicy::OnTermination(uint32_t now_ms) {
+  REQUIRE_UI_THREAD();
   if (times_.size() >= kMaxRecorded)
     return Decision::kIgnore;
   times_.push_back(now_ms);

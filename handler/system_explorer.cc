@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "diagnostics/file_logger.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_external_uri.h"
 #include "include/cef_parser.h"
 #include "util/hand_over_pacer.h"
@@ -41,6 +42,7 @@ bool IsWebUrl(const CefString& url, std::string& scheme) {
 }  // namespace
 
 void OpenUrlWithSystemExplorer(const CefString& url) {
+  REQUIRE_UI_THREAD();
   std::string scheme;
   if (!IsWebUrl(url, scheme)) {
     TAVRI_LOG("OpenUrlWithSystemExplorer: refused scheme \"%s\"",
