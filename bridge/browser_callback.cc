@@ -1,5 +1,6 @@
 #include "bridge/browser_callback.h"
 
+#include "include/base/thread_checks.h"
 #include "include/cef_parser.h"
 
 namespace client::browser::tavri::browser_callback {
@@ -18,6 +19,7 @@ std::string BuildPushScript(const std::string& function_name,
 void CallJSCode(CefRefPtr<CefFrame> frame,
                 const std::string& function_name,
                 CefRefPtr<CefDictionaryValue> params) {
+  REQUIRE_UI_THREAD();
   if (!frame)
     return;
   frame->ExecuteJavaScript(BuildPushScript(function_name, params), "", 0);

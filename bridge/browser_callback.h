@@ -1,7 +1,8 @@
 // Pushes from the native side into a page: the page's global function
 // onCefCallback receives {"funcName": name, "params": object}.
 //
-// Threading: UI thread (where frames execute script).
+// Threading: CallJSCode on the UI thread (where frames execute script);
+// BuildPushScript on any thread.
 #ifndef BRIDGE_BROWSER_CALLBACK_H_
 #define BRIDGE_BROWSER_CALLBACK_H_
 

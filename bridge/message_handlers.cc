@@ -1,4 +1,5 @@
 #include "bridge/message_handlers.h"
+#include "include/base/thread_checks.h"
 
 namespace client::browser::tavri {
 
@@ -7,9 +8,12 @@ namespace client::browser::tavri {
 void CreateMessageHandlers(
     std::set<CefMessageRouterBrowserSide::Handler*>& handlers,
     CefRefPtr<CefBrowser> browser,
-    CefRefPtr<CefTaskRunner> runner) {}
+    CefRefPtr<CefTaskRunner> runner) {
+  REQUIRE_UI_THREAD();
+}
 
 void ReleaseHandler(CefMessageRouterBrowserSide::Handler* handler) {
+  REQUIRE_UI_THREAD();
   delete handler;
 }
 

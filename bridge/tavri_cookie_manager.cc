@@ -10,6 +10,7 @@
 
 #include "diagnostics/file_logger.h"
 #include "include/base/cef_bind.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_parser.h"
 #include "include/cef_task.h"
 #include "include/cef_time.h"
@@ -186,6 +187,7 @@ TavriCookieManager::~TavriCookieManager() = default;
 
 void TavriCookieManager::ParseCommandline(
     CefRefPtr<CefCommandLine> command_line) {
+  REQUIRE_UI_THREAD();
   if (!command_line)
     return;
   std::vector<CefString> argv;
@@ -197,10 +199,12 @@ void TavriCookieManager::ParseCommandline(
 }
 
 std::string TavriCookieManager::GetUrl() {
+  REQUIRE_UI_THREAD();
   return popup_flag_ == "1" ? std::string() : target_;
 }
 
 bool TavriCookieManager::LoadUrl(const std::string& launch_url) {
+  REQUIRE_UI_THREAD();
   const bool had_pending_load = need_load_url_;
   need_load_url_ = true;
   if (ParseURL(launch_url))
@@ -212,6 +216,7 @@ bool TavriCookieManager::LoadUrl(const std::string& launch_url) {
 
 void TavriCookieManager::SetBrowserView(
     CefRefPtr<CefBrowserView> browser_view) {
+  REQUIRE_UI_THREAD();
   TAVRI_LOG_ENTRY();
   if (browser_view_ || !browser_view)
     return;
@@ -221,6 +226,7 @@ void TavriCookieManager::SetBrowserView(
 }
 
 void TavriCookieManager::LoadPopupUrl() {
+  REQUIRE_UI_THREAD();
   if (popup_flag_ != "1")
     return;
   need_load_url_ = true;
@@ -228,6 +234,7 @@ void TavriCookieManager::LoadPopupUrl() {
 }
 
 bool TavriCookieManager::ParseURL(const std::string& launch_text) {
+  REQUIRE_UI_THREAD();
   TAVRI_LOG_ENTRY();
   if (launch_text.size() > kMaxLaunchTextLength) {
     TAVRI_LOG("launch text of %zu bytes refused", launch_text.size());
@@ -298,6 +305,7 @@ bool TavriCookieManager::ParseURL(const std::string& launch_text) {
 
 void TavriCookieManager::TakeCredentials(
     const std::map<std::string, std::string>& pairs) {
+  REQUIRE_UI_THREAD();
   const std::pair<const char*, std::string*> credentials[] = {
       {"token", &token_},
       {"auth_token", &auth_token_},
@@ -320,6 +328,7 @@ void TavriCookieManager::TakeCredentials(
 }
 
 void TavriCookieManager::SetCookie() {
+  REQUIRE_UI_THREAD();
   TAVRI_LOG_ENTRY();
   cookie_count_ = 0;
   completed_count_ = 0;
@@ -371,6 +380,7 @@ void TavriCookieManager::SetOneCookie(const std::string& name,
                                       const std::string& value,
                                       const std::string& domain,
                                       const std::string& url) {
+  REQUIRE_UI_THREAD();
   // Over https they go out over https only.
   if (SetCefCookie(name, value, domain, url, this, target_scheme_ == "https"))
     return;
@@ -381,6 +391,7 @@ void TavriCookieManager::SetOneCookie(const std::string& name,
 }
 
 void TavriCookieManager::OnComplete(bool success) {
+  REQUIRE_UI_THREAD();
   ++completed_count_;
   if (completed_count_ != cookie_count_)
     return;
@@ -389,6 +400,7 @@ void TavriCookieManager::OnComplete(bool success) {
 }
 
 CefRefPtr<CefFrame> TavriCookieManager::GetMainFrameOnUI() {
+  REQUIRE_UI_THREAD();
   if (!browser_view_) {
     TAVRI_LOG("_browser_view is null");
     return nullptr;
@@ -407,14 +419,15 @@ CefRefPtr<CefFrame> TavriCookieManager::GetMainFrameOnUI() {
 }
 
 void TavriCookieManager::LoadUrlOnUIThread() {
-  TAVRI_LOG("need_load_url:%d", need_load_url_);
-  if (!need_load_url_)
-    return;
+  // The flag is UI state too: read it only once there.
   if (!CefCurrentlyOn(TID_UI)) {
     CefPostTask(TID_UI,
                 base::BindOnce(&TavriCookieManager::LoadUrlOnUIThread, this));
     return;
   }
+  TAVRI_LOG("need_load_url:%d", need_load_url_);
+  if (!need_load_url_)
+    return;
   CefRefPtr<CefFrame> frame = GetMainFrameOnUI();
   if (!frame) {
     // Without a view there is nothing to retry against: SetBrowserView
@@ -436,6 +449,7 @@ void TavriCookieManager::LoadUrlOnUIThread() {
 
 void TavriCookieManager::LoadIntoFrame(CefRefPtr<CefFrame> frame,
                                        const std::string& target) {
+  REQUIRE_UI_THREAD();
   if (tavri_util::UrlUsesCefAsPopup(target)) {
     frame->ExecuteJavaScript(WindowOpenScript(target), "about:blank", 0);
     return;
