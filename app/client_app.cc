@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "include/base/thread_checks.h"
+
 namespace client {
 namespace {
 
@@ -37,11 +39,13 @@ ClientApp::ProcessType ClientApp::GetProcessType(
 
 void ClientApp::OnRegisterCustomSchemes(
     CefRawPtr<CefSchemeRegistrar> registrar) {
+  REQUIRE_UI_THREAD();
   RegisterCustomSchemes(registrar);
 }
 
 // static
 void ClientApp::RegisterCustomSchemes(CefRawPtr<CefSchemeRegistrar> registrar) {
+  REQUIRE_UI_THREAD();
   registrar->AddCustomScheme(kLocalScheme, kLocalSchemeOptions);
 }
 

@@ -3,6 +3,7 @@
 #include "app/client_browser_delegate.h"
 #include "app/user_agent.h"
 #include "diagnostics/file_logger.h"
+#include "include/base/thread_checks.h"
 
 namespace client {
 namespace {
@@ -46,6 +47,7 @@ void AppendMediaPolicy(CefRefPtr<CefCommandLine> command_line) {
 }  // namespace
 
 ClientAppBrowser::ClientAppBrowser() {
+  REQUIRE_UI_THREAD();
   CreateDelegates(delegates_);
 }
 
@@ -53,12 +55,14 @@ ClientAppBrowser::~ClientAppBrowser() = default;
 
 // static
 void ClientAppBrowser::CreateDelegates(DelegateSet& delegates) {
+  REQUIRE_UI_THREAD();
   delegates.insert(new ClientBrowserDelegate());
 }
 
 void ClientAppBrowser::OnBeforeCommandLineProcessing(
     const CefString& process_type,
     CefRefPtr<CefCommandLine> command_line) {
+  REQUIRE_UI_THREAD();
   if (!process_type.empty())
     return;
   AppendGpuPolicy(command_line);
@@ -75,16 +79,19 @@ void ClientAppBrowser::OnBeforeCommandLineProcessing(
 
 CefRefPtr<CefBrowserProcessHandler>
 ClientAppBrowser::GetBrowserProcessHandler() {
+  REQUIRE_UI_THREAD();
   return this;
 }
 
 void ClientAppBrowser::OnContextInitialized() {
+  REQUIRE_UI_THREAD();
   for (const CefRefPtr<Delegate>& delegate : delegates_)
     delegate->OnContextInitialized(this);
 }
 
 void ClientAppBrowser::OnBeforeChildProcessLaunch(
     CefRefPtr<CefCommandLine> command_line) {
+  REQUIRE_UI_THREAD();
   if (command_line->GetSwitchValue(kProcessType) == CefString(kRendererType)) {
     // Renderer-side logging writes into this run's log folder.
     command_line->AppendSwitchWithValue(
@@ -97,6 +104,7 @@ void ClientAppBrowser::OnBeforeChildProcessLaunch(
 }
 
 CefRefPtr<CefClient> ClientAppBrowser::GetDefaultClient() {
+  REQUIRE_UI_THREAD();
   for (const CefRefPtr<Delegate>& delegate : delegates_) {
     CefRefPtr<CefClient> client = delegate->GetDefaultClient(this);
     if (client)
@@ -108,6 +116,7 @@ CefRefPtr<CefClient> ClientAppBrowser::GetDefaultClient() {
 bool ClientAppBrowser::OnAlreadyRunningAppRelaunch(
     CefRefPtr<CefCommandLine> command_line,
     const CefString& current_directory) {
+  REQUIRE_UI_THREAD();
   for (const CefRefPtr<Delegate>& delegate : delegates_) {
     if (delegate->OnAlreadyRunningAppRelaunch(this, command_line,
                                               current_directory)) {

@@ -9,6 +9,7 @@
 #include "diagnostics/file_logger.h"
 #include "handler/root_window.h"
 #include "handler/root_window_manager.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_application.h"
 
 namespace client {
@@ -17,6 +18,7 @@ namespace {}  // namespace
 ClientAppDelegate::ClientAppDelegate(bool with_osr) : with_osr_(with_osr) {}
 
 void ClientAppDelegate::HandleURLEvent(const std::string& text) {
+  REQUIRE_UI_THREAD();
   // The text carries credentials: it is never logged.
   TAVRI_LOG_ENTRY();
   if (text.empty())
@@ -29,6 +31,7 @@ void ClientAppDelegate::HandleURLEvent(const std::string& text) {
 }
 
 void ClientAppDelegate::CreateApplication() {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefApplication> application = CefApplication::GetInstance();
   if (application) {
     application->AddQuitMenuItem(ClientApplication::kQuitLabel,
@@ -45,22 +48,26 @@ void ClientAppDelegate::CreateApplication() {
 }
 
 void ClientAppDelegate::TryToTerminateApplication() {
+  REQUIRE_UI_THREAD();
   RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny();
   if (manager)
     manager->CloseAllWindows(false);
 }
 
 CefRefPtr<RootWindow> ClientAppDelegate::GetActiveRootWindow() {
+  REQUIRE_UI_THREAD();
   RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny();
   return manager ? manager->GetActiveRootWindow() : nullptr;
 }
 
 CefRefPtr<CefBrowser> ClientAppDelegate::GetActiveBrowser() {
+  REQUIRE_UI_THREAD();
   CefRefPtr<RootWindow> window = GetActiveRootWindow();
   return window ? window->GetBrowser() : nullptr;
 }
 
 void ClientAppDelegate::ApplicationShouldHandleReopen() {
+  REQUIRE_UI_THREAD();
   CefRefPtr<RootWindow> window = GetActiveRootWindow();
   if (window)
     window->Show(CEF_SHOW_STATE_NORMAL);

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "include/base/thread_checks.h"
 #include "util/build_config.h"
 
 namespace client {
@@ -15,11 +16,13 @@ constexpr char kLaunchLinkMarker[] = "urlpath=";
 
 ClientApplication::ClientApplication()
     : application_(CefApplication::GetInstance()) {
+  REQUIRE_UI_THREAD();
   if (!application_)
     application_ = CefApplication::Create(build_config::kApplicationId);
 }
 
 void ClientApplication::SetDelegate(CefRefPtr<ClientAppDelegate> delegate) {
+  REQUIRE_UI_THREAD();
   delegate_ = std::move(delegate);
   if (!application_)
     return;
@@ -28,11 +31,13 @@ void ClientApplication::SetDelegate(CefRefPtr<ClientAppDelegate> delegate) {
 }
 
 void ClientApplication::Terminate() {
+  REQUIRE_UI_THREAD();
   if (delegate_)
     delegate_->TryToTerminateApplication();
 }
 
 void ClientApplication::OnRelaunch(const std::vector<CefString>& arguments) {
+  REQUIRE_UI_THREAD();
   if (!delegate_)
     return;
   bool had_link = false;
@@ -48,11 +53,13 @@ void ClientApplication::OnRelaunch(const std::vector<CefString>& arguments) {
 }
 
 void ClientApplication::OnActivate() {
+  REQUIRE_UI_THREAD();
   if (delegate_)
     delegate_->ApplicationShouldHandleReopen();
 }
 
 void ClientApplication::OnQuit() {
+  REQUIRE_UI_THREAD();
   Terminate();
 }
 

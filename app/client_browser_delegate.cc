@@ -8,6 +8,7 @@
 #include "handler/root_window.h"
 #include "handler/root_window_manager.h"
 #include "include/base/cef_logging.h"
+#include "include/base/thread_checks.h"
 
 namespace client {
 namespace {
@@ -26,6 +27,7 @@ constexpr const char* kStartOnlySwitches[] = {
 void ClientBrowserDelegate::OnBeforeCommandLineProcessing(
     CefRefPtr<ClientAppBrowser> app,
     CefRefPtr<CefCommandLine> command_line) {
+  REQUIRE_UI_THREAD();
   MainContext* context = MainContext::Get();
   if (context && context->TouchEventsEnabled())
     command_line->AppendSwitchWithValue("touch-events", "enabled");
@@ -33,6 +35,7 @@ void ClientBrowserDelegate::OnBeforeCommandLineProcessing(
 
 void ClientBrowserDelegate::OnContextInitialized(
     CefRefPtr<ClientAppBrowser> app) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefCommandLine> command_line =
       CefCommandLine::GetGlobalCommandLine();
   if (!command_line->HasSwitch(kCrlSetsPath))
@@ -47,6 +50,7 @@ bool ClientBrowserDelegate::OnAlreadyRunningAppRelaunch(
     CefRefPtr<ClientAppBrowser> app,
     CefRefPtr<CefCommandLine> command_line,
     const CefString& current_directory) {
+  REQUIRE_UI_THREAD();
   for (const char* name : kStartOnlySwitches) {
     if (command_line->HasSwitch(name)) {
       LOG(WARNING) << "The --" << name
@@ -62,6 +66,7 @@ bool ClientBrowserDelegate::OnAlreadyRunningAppRelaunch(
 
 CefRefPtr<CefClient> ClientBrowserDelegate::GetDefaultClient(
     CefRefPtr<ClientAppBrowser> app) {
+  REQUIRE_UI_THREAD();
   LOG(INFO) << "Creating a chrome browser with the default client";
   return new DefaultClientHandler(std::nullopt);
 }

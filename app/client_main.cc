@@ -22,6 +22,7 @@
 #include "handler/local_scheme.h"
 #include "include/base/cef_bind.h"
 #include "include/base/cef_logging.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_app.h"
 #include "include/cef_command_line.h"
 #include "log_upload/log_archive_uploader.h"
@@ -114,6 +115,7 @@ void StopLogger(ClientApp::ProcessType type) {
 }  // namespace
 
 int RunMain(int argc, char** argv) {
+  REQUIRE_UI_THREAD();
   // What the client and its engine write (sign-in cookies among it) is for
   // this user alone; trees of earlier versions are made so below.
   umask(077);

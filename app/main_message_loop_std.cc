@@ -2,12 +2,15 @@
 
 #include <utility>
 
+#include "include/base/thread_checks.h"
+
 namespace client {
 
 MainMessageLoopStd::MainMessageLoopStd() = default;
 MainMessageLoopStd::~MainMessageLoopStd() = default;
 
 int MainMessageLoopStd::Run() {
+  REQUIRE_UI_THREAD();
   CefRunMessageLoop();
   return 0;
 }

@@ -1,4 +1,5 @@
 #include "bridge/message_handlers.h"
+
 #include "include/base/thread_checks.h"
 
 namespace client::browser::tavri {

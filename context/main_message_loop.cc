@@ -3,6 +3,8 @@
 #include <atomic>
 #include <utility>
 
+#include "include/base/thread_checks.h"
+
 namespace client {
 
 namespace {
@@ -11,10 +13,12 @@ std::atomic<MainMessageLoop*> g_main_message_loop{nullptr};
 }  // namespace
 
 MainMessageLoop::MainMessageLoop() {
+  REQUIRE_UI_THREAD();
   g_main_message_loop.store(this, std::memory_order_release);
 }
 
 MainMessageLoop::~MainMessageLoop() {
+  REQUIRE_UI_THREAD();
   // Only this instance's own registration is cleared.
   MainMessageLoop* self = this;
   g_main_message_loop.compare_exchange_strong(self, nullptr,

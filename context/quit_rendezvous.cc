@@ -1,5 +1,7 @@
 #include "context/quit_rendezvous.h"
 
+#include "include/base/thread_checks.h"
+
 namespace client {
 
 std::mutex quit_mutex;
@@ -7,6 +9,7 @@ std::unique_ptr<std::condition_variable> quit_event;
 std::atomic<bool> quit_flag{false};
 
 void EnsureQuitEvent() {
+  REQUIRE_UI_THREAD();
   std::lock_guard<std::mutex> lock(quit_mutex);
   if (!quit_event)
     quit_event = std::make_unique<std::condition_variable>();
@@ -24,6 +27,7 @@ void SignalQuit() {
 }
 
 bool WaitForQuit(std::chrono::milliseconds timeout) {
+  REQUIRE_UI_THREAD();
   std::unique_lock<std::mutex> lock(quit_mutex);
   if (!quit_event)
     return quit_flag.load();

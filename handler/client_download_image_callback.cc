@@ -1,4 +1,5 @@
 #include "handler/client_download_image_callback.h"
+
 #include "include/base/thread_checks.h"
 
 namespace client {

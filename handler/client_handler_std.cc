@@ -1,4 +1,5 @@
 #include "handler/client_handler_std.h"
+
 #include "include/base/thread_checks.h"
 
 namespace client {

@@ -1,4 +1,5 @@
 #include "handler/render_crash_policy.h"
+
 #include "include/base/thread_checks.h"
 
 namespace client {
