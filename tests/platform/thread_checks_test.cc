@@ -29,8 +29,10 @@ void RunOn(CefRefPtr<CefTaskRunner> runner, base::OnceClosure closure) {
 
 TEST(ThreadChecksTest, EachCheckPassesOnItsOwnThread) {
   REQUIRE_UI_THREAD();
-  RunOn(CefTaskRunner::GetForThread(TID_IO),
-        base::OnceClosure([] { REQUIRE_IO_THREAD(); }));
+  RunOn(CefTaskRunner::GetForThread(TID_IO), base::OnceClosure([] {
+          REQUIRE_IO_THREAD();
+          REQUIRE_NOT_UI_THREAD();
+        }));
   RunOn(CefTaskRunner::GetForThread(TID_FILE),
         base::OnceClosure([] { REQUIRE_FILE_THREAD(); }));
   CefRefPtr<CefThread> thread = CefThread::CreateThread("ChecksTest");
@@ -52,6 +54,9 @@ void UiCheckOnIo() {
 }
 void IoCheckOnUi() {
   REQUIRE_IO_THREAD();
+}
+void NotUiCheckOnUi() {
+  REQUIRE_NOT_UI_THREAD();
 }
 void FileCheckOnIo() {
   RunOn(CefTaskRunner::GetForThread(TID_IO),
@@ -80,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WrongThreadCase{"UiOnIo", &UiCheckOnIo, "must run on the UI thread"},
         WrongThreadCase{"IoOnUi", &IoCheckOnUi, "must run on the IO thread"},
+        WrongThreadCase{"NotUiOnUi", &NotUiCheckOnUi,
+                        "must run on a thread other than the UI thread"},
         WrongThreadCase{"FileOnIo", &FileCheckOnIo,
                         "must run on the FILE thread"},
         WrongThreadCase{"RunnerOnUi", &RunnerCheckOnUi,

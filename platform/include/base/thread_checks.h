@@ -6,7 +6,9 @@
 //
 // REQUIRE_UI_THREAD, REQUIRE_IO_THREAD and REQUIRE_FILE_THREAD name the
 // platform's threads; REQUIRE_RUNNER_THREAD(runner) a thread of our own,
-// such as a client handler's task thread, by its task runner. A failed check
+// such as a client handler's task thread, by its task runner.
+// REQUIRE_NOT_UI_THREAD guards work that blocks (the network, a long file
+// job), which must never freeze the window. A failed check
 // ends the process with the place that broke the contract. The checks are
 // compiled in unless SOLVENDA_THREAD_CHECKS is 0 (release packages); debug,
 // development and test builds have them.
@@ -30,6 +32,9 @@
 
 #define REQUIRE_UI_THREAD() \
   SOLVENDA_THREAD_CHECK(CefCurrentlyOn(TID_UI), "the UI thread")
+#define REQUIRE_NOT_UI_THREAD()                  \
+  SOLVENDA_THREAD_CHECK(!CefCurrentlyOn(TID_UI), \
+                        "a thread other than the UI thread")
 #define REQUIRE_IO_THREAD() \
   SOLVENDA_THREAD_CHECK(CefCurrentlyOn(TID_IO), "the IO thread")
 #define REQUIRE_FILE_THREAD() \
