@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "diagnostics/file_logger.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_file_enumerator.h"
 #include "include/cef_file_util.h"
 #include "transfer/tavri_curl.h"
@@ -63,6 +64,7 @@ void CopyCrashFiles(const std::string& run_folder) {
 }  // namespace
 
 void LogArchiveUploader::Upload(const LogUploadRequest& request) {
+  REQUIRE_NOT_UI_THREAD();
   if (request.upload_dmp)
     CopyCrashFiles(request.run_folder);
 

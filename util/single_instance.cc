@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include "include/base/thread_checks.h"
 #include "include/cef_application.h"
 #include "util/build_config.h"
 
 namespace tavri_util {
 
 bool IsProcessExists() {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefApplication> application = CefApplication::GetInstance();
   if (!application)
     application = CefApplication::Create(build_config::kApplicationId);
@@ -17,6 +19,7 @@ bool IsProcessExists() {
 }
 
 bool SendPipeMessage(CefRefPtr<CefCommandLine> command_line) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefApplication> application = CefApplication::GetInstance();
   if (!application || !command_line)
     return false;

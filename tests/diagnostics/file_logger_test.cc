@@ -453,6 +453,14 @@ class FileLoggerUploadTest : public FileLoggerTest {
     ASSERT_TRUE(client::AppSettings::Get()->LoadFile(settings));
   }
 
+  // The upload blocks on the network, so it runs where the bridge runs it:
+  // on a thread of its own, never on the UI thread.
+  template <typename... Args>
+  static void UploadFromAWorker(FileLogger& logger, const Args&... args) {
+    std::thread worker([&] { logger.UploadLogs(args...); });
+    worker.join();
+  }
+
   static std::map<std::string, std::string> PartsOf(
       const test_support::RecordedRequest& request) {
     std::map<std::string, std::string> parts;
@@ -467,7 +475,8 @@ class FileLoggerUploadTest : public FileLoggerTest {
 
 TEST_F(FileLoggerUploadTest, UploadsThisRunsFolder) {
   FileLogger logger;
-  logger.UploadLogs("u1001", "zelvo", "12345678", "room9", false, false);
+  UploadFromAWorker(logger, "u1001", "zelvo", "12345678", "room9", false,
+                    false);
 
   const auto requests = server_.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -495,7 +504,7 @@ TEST_F(FileLoggerUploadTest,
   server_.Route("/openapi/doc/uploadLogFile",
                 test_support::FakeResponse{500, "no"});
   FileLogger logger;
-  logger.UploadLogs("u1001", "zelvo", "12345678", "", false, true);
+  UploadFromAWorker(logger, "u1001", "zelvo", "12345678", "", false, true);
 
   const auto requests = server_.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -516,7 +525,8 @@ TEST_F(FileLoggerUploadTest, ABareHostIsReachedOverHttpsOnly) {
   // numbers must not reach it in the clear.
   SetLogUploadHost(server_.host());
   FileLogger logger;
-  logger.UploadLogs("u1001", "zelvo", "12345678", "room9", false, false);
+  UploadFromAWorker(logger, "u1001", "zelvo", "12345678", "room9", false,
+                    false);
   EXPECT_TRUE(server_.requests().empty());
   // The archive goes all the same.
   const std::string run_name =
@@ -526,7 +536,7 @@ TEST_F(FileLoggerUploadTest, ABareHostIsReachedOverHttpsOnly) {
 
 TEST_F(FileLoggerUploadTest, NothingIsSentWithoutAUserNumber) {
   FileLogger logger;
-  logger.UploadLogs("", "zelvo", "12345678", "room9", false, false);
+  UploadFromAWorker(logger, "", "zelvo", "12345678", "room9", false, false);
   EXPECT_TRUE(server_.requests().empty());
 }
 
@@ -535,7 +545,7 @@ TEST_F(FileLoggerUploadTest, CrashFilesTravelWithTheLogsWhenAsked) {
   fs::create_directories(crash);
   test_support::WriteFile(crash + "/report.dmp", "dump");
   FileLogger logger;
-  logger.UploadLogs("u1001", "zelvo", "12345678", "room9", true, false);
+  UploadFromAWorker(logger, "u1001", "zelvo", "12345678", "room9", true, false);
   const auto requests = server_.requests();
   ASSERT_EQ(requests.size(), 1u);
   const auto entries =
@@ -590,7 +600,8 @@ TEST_F(FileLoggerUploadTest, ACallWhileAnUploadRunsSendsNothing) {
   const bool first_arrived = endpoint->WaitForArrival();
   // The first upload is on the wire: this call returns without a second.
   if (first_arrived)
-    logger.UploadLogs("u1002", "zelvo", "12345678", "room9", false, false);
+    UploadFromAWorker(logger, "u1002", "zelvo", "12345678", "room9", false,
+                      false);
   endpoint->Release();
   first.join();
 
@@ -599,7 +610,8 @@ TEST_F(FileLoggerUploadTest, ACallWhileAnUploadRunsSendsNothing) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(PartsOf(requests[0])["user_number"], "u1001");
   // Once it is done, the next call uploads again.
-  logger.UploadLogs("u1003", "zelvo", "12345678", "room9", false, false);
+  UploadFromAWorker(logger, "u1003", "zelvo", "12345678", "room9", false,
+                    false);
   EXPECT_EQ(server_.requests().size(), 2u);
 }
 
@@ -612,7 +624,7 @@ TEST_F(FileLoggerUploadTest, ACrashFileThatCannotBeCopiedStays) {
   fs::create_directories(FileLogger::Instance()->LogPath() + "/kept.dmp");
 
   FileLogger logger;
-  logger.UploadLogs("u1001", "zelvo", "12345678", "room9", true, false);
+  UploadFromAWorker(logger, "u1001", "zelvo", "12345678", "room9", true, false);
 
   EXPECT_EQ(ReadFile(crash + "/kept.dmp"), "first dump");
   EXPECT_FALSE(fs::exists(crash + "/moved.dmp"));
