@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "include/base/thread_checks.h"
 #include "include/cef_testing.h"
 #include "src/browser/browser_impl.h"
 #include "src/browser/browser_registry.h"
@@ -51,6 +52,7 @@ bool CefSendModifiedMouseClickForTesting(CefRefPtr<CefBrowser> browser,
                                          int button,
                                          bool control,
                                          bool shift) {
+  REQUIRE_UI_THREAD();
   WebKitWebView* web_view = ViewOf(browser);
   GtkWidget* view = web_view ? GTK_WIDGET(web_view) : nullptr;
   if (!view || !gtk_widget_get_realized(view) || !gtk_widget_get_window(view))
@@ -64,6 +66,7 @@ bool CefSendModifiedMouseClickForTesting(CefRefPtr<CefBrowser> browser,
 }
 
 void CefEnableMockCaptureDevicesForTesting(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   WebKitWebView* view = ViewOf(browser);
   if (!view)
     return;
@@ -73,6 +76,7 @@ void CefEnableMockCaptureDevicesForTesting(CefRefPtr<CefBrowser> browser) {
 }
 
 bool CefIsBrowserViewFocusedForTesting(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   WebKitWebView* view = ViewOf(browser);
   return view && gtk_widget_is_focus(GTK_WIDGET(view));
 }

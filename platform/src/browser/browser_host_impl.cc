@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "include/base/thread_checks.h"
 #include "src/browser/browser_features.h"
 #include "src/browser/browser_impl.h"
 #include "src/browser/browser_registry.h"
@@ -25,39 +26,48 @@ BrowserHostImpl::BrowserHostImpl(CefRefPtr<BrowserImpl> browser)
 BrowserHostImpl::~BrowserHostImpl() = default;
 
 CefRefPtr<CefBrowser> BrowserHostImpl::GetBrowser() {
+  REQUIRE_UI_THREAD();
   return browser_.get();
 }
 
 void BrowserHostImpl::CloseBrowser(bool force_close) {
+  REQUIRE_UI_THREAD();
   browser_->CloseBrowser(force_close);
 }
 
 bool BrowserHostImpl::TryCloseBrowser() {
+  REQUIRE_UI_THREAD();
   return browser_->TryCloseBrowser();
 }
 
 bool BrowserHostImpl::IsReadyToBeClosed() {
+  REQUIRE_UI_THREAD();
   return browser_->IsReadyToBeClosed();
 }
 
 CefRefPtr<CefClient> BrowserHostImpl::GetClient() {
+  REQUIRE_UI_THREAD();
   return browser_->client();
 }
 
 int BrowserHostImpl::GetOpenerIdentifier() {
+  REQUIRE_UI_THREAD();
   return browser_->opener_id();
 }
 
 void BrowserHostImpl::SetFocus(bool focus) {
+  REQUIRE_UI_THREAD();
   if (focus && browser_->IsValid())
     browser_->features()->focus().RequestFocus(FOCUS_SOURCE_SYSTEM);
 }
 
 void* BrowserHostImpl::GetWindowHandle() {
+  REQUIRE_UI_THREAD();
   return browser_->IsValid() ? GTK_WIDGET(browser_->web_view()) : nullptr;
 }
 
 double BrowserHostImpl::GetZoomLevel() {
+  REQUIRE_UI_THREAD();
   if (!browser_->IsValid())
     return 0.0;
   const double factor = webkit_web_view_get_zoom_level(browser_->web_view());
@@ -65,6 +75,7 @@ double BrowserHostImpl::GetZoomLevel() {
 }
 
 void BrowserHostImpl::SetZoomLevel(double zoom_level) {
+  REQUIRE_UI_THREAD();
   if (!browser_->IsValid() || !std::isfinite(zoom_level))
     return;
   webkit_web_view_set_zoom_level(browser_->web_view(),
@@ -77,6 +88,7 @@ void BrowserHostImpl::RunFileDialog(
     const CefString& default_file_path,
     const std::vector<CefString>& accept_filters,
     CefRefPtr<CefRunFileDialogCallback> callback) {
+  REQUIRE_UI_THREAD();
   void* parent =
       browser_->IsValid() ? GTK_WIDGET(browser_->web_view()) : nullptr;
   RunFileDialogFor(parent, mode, title, default_file_path, accept_filters,
@@ -84,6 +96,7 @@ void BrowserHostImpl::RunFileDialog(
 }
 
 void BrowserHostImpl::StartDownload(const CefString& url) {
+  REQUIRE_UI_THREAD();
   if (!browser_->IsValid())
     return;
   // The download reaches the client through "download-started".
@@ -96,26 +109,31 @@ void BrowserHostImpl::ShowDevTools(const CefWindowInfo&,
                                    CefRefPtr<CefClient>,
                                    const CefBrowserSettings&,
                                    const CefPoint&) {
+  REQUIRE_UI_THREAD();
   if (browser_->IsValid())
     browser_->features()->dev_tools().Show();
 }
 
 void BrowserHostImpl::CloseDevTools() {
+  REQUIRE_UI_THREAD();
   if (browser_->IsValid())
     browser_->features()->dev_tools().Close();
 }
 
 bool BrowserHostImpl::HasDevTools() {
+  REQUIRE_UI_THREAD();
   return browser_->IsValid() && browser_->features()->dev_tools().IsOpen();
 }
 
 CefRefPtr<CefNavigationEntry> BrowserHostImpl::GetVisibleNavigationEntry() {
+  REQUIRE_UI_THREAD();
   if (!browser_->IsValid())
     return nullptr;
   return NavigationEntryImpl::ForVisiblePage(browser_->web_view()).get();
 }
 
 void BrowserHostImpl::SetOfflineMode(bool offline) {
+  REQUIRE_UI_THREAD();
   if (browser_->IsValid())
     browser_->features()->offline().Set(offline);
 }
@@ -130,6 +148,7 @@ CefRefPtr<CefBrowser> CefBrowserHost::CreateBrowserSync(
     const CefBrowserSettings& settings,
     CefRefPtr<CefDictionaryValue> extra_info,
     void* request_context) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<platform::BrowserImpl> browser =
       platform::BrowserImpl::Create(window_info, client, settings);
   if (!browser)
@@ -150,5 +169,6 @@ CefRefPtr<CefBrowser> CefBrowserHost::CreateBrowserSync(
 
 // static
 CefRefPtr<CefBrowser> CefBrowserHost::GetBrowserByIdentifier(int browser_id) {
+  REQUIRE_UI_THREAD();
   return platform::BrowserForIdentifier(browser_id);
 }

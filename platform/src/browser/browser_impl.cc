@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "include/base/thread_checks.h"
 #include "include/cef_command_line.h"
 #include "src/browser/audio_events.h"
 #include "src/browser/browser_features.h"
@@ -40,6 +41,7 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& window_info,
                                            CefRefPtr<CefClient> client,
                                            const CefBrowserSettings& settings,
                                            CefRefPtr<BrowserImpl> opener) {
+  REQUIRE_UI_THREAD();
   if (!WebContext::Get())
     return nullptr;
   CefRefPtr<BrowserImpl> browser =
@@ -66,6 +68,7 @@ BrowserImpl::~BrowserImpl() = default;
 
 void BrowserImpl::CreateView(const CefBrowserSettings& settings,
                              BrowserImpl* opener) {
+  REQUIRE_UI_THREAD();
   WebContext* context = WebContext::Get();
   CefRefPtr<CefCommandLine> switches = CefCommandLine::GetGlobalCommandLine();
   GRefPtr<WebKitSettings> view_settings =
@@ -91,6 +94,7 @@ void BrowserImpl::CreateView(const CefBrowserSettings& settings,
 }
 
 void BrowserImpl::PlaceView(const CefWindowInfo& window_info) {
+  REQUIRE_UI_THREAD();
   GtkWidget* view = GTK_WIDGET(web_view_.get());
   if (window_info.parent_widget) {
     gtk_container_add(GTK_CONTAINER(window_info.parent_widget), view);
@@ -119,6 +123,7 @@ void BrowserImpl::PlaceView(const CefWindowInfo& window_info) {
 }
 
 void BrowserImpl::SendToPage(const ipc::MessageDef& message, GVariant* params) {
+  REQUIRE_UI_THREAD();
   GRefPtr<GVariant> owned = GRefPtr<GVariant>::Ref(params);
   if (finished_ || !owned ||
       !g_variant_is_of_type(owned.get(), G_VARIANT_TYPE(message.type))) {
@@ -131,6 +136,7 @@ void BrowserImpl::SendToPage(const ipc::MessageDef& message, GVariant* params) {
 }
 
 void BrowserImpl::CloseBrowser(bool force_close) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<BrowserImpl> keep(this);
   if (finished_ || ready_to_close_)
     return;
@@ -145,6 +151,7 @@ void BrowserImpl::CloseBrowser(bool force_close) {
 }
 
 bool BrowserImpl::TryCloseBrowser() {
+  REQUIRE_UI_THREAD();
   if (finished_ || ready_to_close_)
     return true;
   if (!close_started_)
@@ -153,6 +160,7 @@ bool BrowserImpl::TryCloseBrowser() {
 }
 
 void BrowserImpl::CloseNow() {
+  REQUIRE_UI_THREAD();
   CefRefPtr<BrowserImpl> keep(this);
   if (finished_)
     return;
@@ -162,6 +170,7 @@ void BrowserImpl::CloseNow() {
 }
 
 void BrowserImpl::ContinueClose() {
+  REQUIRE_UI_THREAD();
   if (finished_ || ready_to_close_)
     return;
   ready_to_close_ = true;
@@ -173,6 +182,7 @@ void BrowserImpl::ContinueClose() {
 }
 
 void BrowserImpl::DestroyView() {
+  REQUIRE_UI_THREAD();
   if (fullscreen_used_ && web_view_) {
     ending_web_process_ = true;
     webkit_web_view_terminate_web_process(web_view_.get());
@@ -188,6 +198,7 @@ void BrowserImpl::DestroyView() {
 }
 
 void BrowserImpl::Finish() {
+  REQUIRE_UI_THREAD();
   if (finished_)
     return;
   finished_ = true;
@@ -219,6 +230,7 @@ void BrowserImpl::Finish() {
 
 // static
 void BrowserImpl::OnPageClose(WebKitWebView*, gpointer self) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<BrowserImpl> browser(static_cast<BrowserImpl*>(self));
   browser->close_started_ = true;
   browser->ContinueClose();
@@ -226,12 +238,14 @@ void BrowserImpl::OnPageClose(WebKitWebView*, gpointer self) {
 
 // static
 void BrowserImpl::OnViewDestroy(GtkWidget*, gpointer self) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<BrowserImpl> browser(static_cast<BrowserImpl*>(self));
   browser->Finish();
 }
 
 // static
 gboolean BrowserImpl::OnWindowDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<BrowserImpl> browser(static_cast<BrowserImpl*>(self));
   browser->CloseBrowser(false);
   // The browser destroys the window itself once the close went through.
@@ -240,6 +254,7 @@ gboolean BrowserImpl::OnWindowDelete(GtkWidget*, GdkEvent*, gpointer self) {
 
 // static
 void BrowserImpl::OnWindowDestroy(GtkWidget*, gpointer self) {
+  REQUIRE_UI_THREAD();
   static_cast<BrowserImpl*>(self)->own_window_destroyed_ = true;
 }
 
@@ -248,20 +263,24 @@ bool BrowserImpl::IsValid() {
 }
 
 CefRefPtr<CefBrowserHost> BrowserImpl::GetHost() {
+  REQUIRE_UI_THREAD();
   return new BrowserHostImpl(this);
 }
 
 bool BrowserImpl::CanGoBack() {
+  REQUIRE_UI_THREAD();
   return !finished_ && webkit_web_view_can_go_back(web_view_.get());
 }
 
 void BrowserImpl::LoadInMainFrame(const std::string& engine_uri) {
+  REQUIRE_UI_THREAD();
   starting_load_ = true;
   webkit_web_view_load_uri(web_view_.get(), engine_uri.c_str());
   starting_load_ = false;
 }
 
 void BrowserImpl::GoBack() {
+  REQUIRE_UI_THREAD();
   if (finished_)
     return;
   starting_load_ = true;
@@ -270,10 +289,12 @@ void BrowserImpl::GoBack() {
 }
 
 bool BrowserImpl::CanGoForward() {
+  REQUIRE_UI_THREAD();
   return !finished_ && webkit_web_view_can_go_forward(web_view_.get());
 }
 
 void BrowserImpl::GoForward() {
+  REQUIRE_UI_THREAD();
   if (finished_)
     return;
   starting_load_ = true;
@@ -282,20 +303,24 @@ void BrowserImpl::GoForward() {
 }
 
 bool BrowserImpl::IsLoading() {
+  REQUIRE_UI_THREAD();
   return !finished_ && webkit_web_view_is_loading(web_view_.get());
 }
 
 void BrowserImpl::Reload() {
+  REQUIRE_UI_THREAD();
   if (!finished_)
     webkit_web_view_reload(web_view_.get());
 }
 
 void BrowserImpl::ReloadIgnoreCache() {
+  REQUIRE_UI_THREAD();
   if (!finished_)
     webkit_web_view_reload_bypass_cache(web_view_.get());
 }
 
 void BrowserImpl::StopLoad() {
+  REQUIRE_UI_THREAD();
   if (!finished_)
     webkit_web_view_stop_loading(web_view_.get());
 }
@@ -305,27 +330,33 @@ int BrowserImpl::GetIdentifier() {
 }
 
 bool BrowserImpl::IsSame(CefRefPtr<CefBrowser> that) {
+  REQUIRE_UI_THREAD();
   return that && that->GetIdentifier() == id_;
 }
 
 bool BrowserImpl::IsPopup() {
+  REQUIRE_UI_THREAD();
   return opener_id_ != 0;
 }
 
 bool BrowserImpl::HasDocument() {
+  REQUIRE_UI_THREAD();
   return frames_.HasDocument();
 }
 
 CefRefPtr<CefFrame> BrowserImpl::GetMainFrame() {
+  REQUIRE_UI_THREAD();
   return frames_.Main().get();
 }
 
 CefRefPtr<CefFrame> BrowserImpl::GetFocusedFrame() {
+  REQUIRE_UI_THREAD();
   return GetMainFrame();
 }
 
 CefRefPtr<CefFrame> BrowserImpl::GetFrameByIdentifier(
     const CefString& identifier) {
+  REQUIRE_UI_THREAD();
   const std::string text = identifier.ToString();
   guint64 engine_id = 0;
   if (!g_ascii_string_to_unsigned(text.c_str(), 10, 1, G_MAXUINT64, &engine_id,
@@ -336,20 +367,24 @@ CefRefPtr<CefFrame> BrowserImpl::GetFrameByIdentifier(
 }
 
 CefRefPtr<CefFrame> BrowserImpl::GetFrameByName(const CefString& name) {
+  REQUIRE_UI_THREAD();
   return frames_.FindByName(name.ToString()).get();
 }
 
 size_t BrowserImpl::GetFrameCount() {
+  REQUIRE_UI_THREAD();
   return frames_.All().size();
 }
 
 void BrowserImpl::GetFrameIdentifiers(IdentifierList& identifiers) {
+  REQUIRE_UI_THREAD();
   identifiers.clear();
   for (const CefRefPtr<FrameImpl>& frame : frames_.All())
     identifiers.push_back(frame->GetIdentifier());
 }
 
 void BrowserImpl::GetFrameNames(std::vector<CefString>& names) {
+  REQUIRE_UI_THREAD();
   names.clear();
   for (const CefRefPtr<FrameImpl>& frame : frames_.All())
     names.push_back(frame->GetName());

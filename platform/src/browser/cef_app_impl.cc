@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "include/base/thread_checks.h"
 #include "include/cef_app.h"
 #include "include/cef_command_line.h"
 #include "include/cef_task.h"
@@ -53,6 +54,7 @@ bool CefInitialize(const CefMainArgs& args,
                    const CefSettings& settings,
                    CefRefPtr<CefApp> application,
                    void* windows_sandbox_info) {
+  REQUIRE_UI_THREAD();
   if (platform::WebContext::Get())
     return false;
   int argc = args.argc;
@@ -77,6 +79,7 @@ bool CefInitialize(const CefMainArgs& args,
 }
 
 void CefShutdown() {
+  REQUIRE_UI_THREAD();
   if (!platform::WebContext::Get())
     return;
   for (const CefRefPtr<platform::BrowserImpl>& browser :

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "include/base/thread_checks.h"
 #include "include/cef_testing.h"
 #include "src/browser/browser_impl.h"
 #include "src/browser/browser_registry.h"
@@ -53,6 +54,7 @@ void SendButton(GtkWidget* view, GdkEventType type, int x, int y, int button) {
 }  // namespace
 
 void* CefGetTopLevelWindowForTesting(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   GtkWidget* view = ViewOf(browser);
   return view ? gtk_widget_get_toplevel(view) : nullptr;
 }
@@ -61,6 +63,7 @@ bool CefSendMouseClickForTesting(CefRefPtr<CefBrowser> browser,
                                  int x,
                                  int y,
                                  int button) {
+  REQUIRE_UI_THREAD();
   GtkWidget* view = ViewOf(browser);
   if (!view || !gtk_widget_get_realized(view) || !gtk_widget_get_window(view))
     return false;
@@ -70,12 +73,14 @@ bool CefSendMouseClickForTesting(CefRefPtr<CefBrowser> browser,
 }
 
 bool CefIsContextMenuShownForTesting(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   GtkWidget* view = ViewOf(browser);
   return view && ShownMenu(view);
 }
 
 bool CefActivateContextMenuItemForTesting(CefRefPtr<CefBrowser> browser,
                                           const CefString& label) {
+  REQUIRE_UI_THREAD();
   GtkWidget* view = ViewOf(browser);
   GtkWidget* menu = view ? ShownMenu(view) : nullptr;
   if (!menu)

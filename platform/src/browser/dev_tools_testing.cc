@@ -3,11 +3,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "include/base/thread_checks.h"
 #include "include/cef_testing.h"
 #include "src/browser/browser_impl.h"
 #include "src/browser/browser_registry.h"
 
 bool CefIsDevToolsWindowShownForTesting(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefBrowser> live =
       browser ? platform::BrowserForIdentifier(browser->GetIdentifier())
               : nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "include/base/thread_checks.h"
 #include "include/cef_urlrequest.h"
 #include "src/browser/browser_impl.h"
 #include "src/browser/process_message_impl.h"
@@ -23,6 +24,7 @@ FrameImpl::FrameImpl(CefRefPtr<BrowserImpl> browser,
 FrameImpl::~FrameImpl() = default;
 
 void FrameImpl::SetDocument(const std::string& url, const std::string& name) {
+  REQUIRE_UI_THREAD();
   url_ = url;
   name_ = name;
 }
@@ -46,36 +48,44 @@ bool FrameImpl::IsValid() {
 }
 
 void FrameImpl::EditingCommand(const char* command) {
+  REQUIRE_UI_THREAD();
   // The engine applies editing commands to the focused frame of the view.
   if (CefRefPtr<BrowserImpl> browser = LiveBrowser())
     webkit_web_view_execute_editing_command(browser->web_view(), command);
 }
 
 void FrameImpl::Undo() {
+  REQUIRE_UI_THREAD();
   EditingCommand(WEBKIT_EDITING_COMMAND_UNDO);
 }
 
 void FrameImpl::Redo() {
+  REQUIRE_UI_THREAD();
   EditingCommand(WEBKIT_EDITING_COMMAND_REDO);
 }
 
 void FrameImpl::Cut() {
+  REQUIRE_UI_THREAD();
   EditingCommand(WEBKIT_EDITING_COMMAND_CUT);
 }
 
 void FrameImpl::Copy() {
+  REQUIRE_UI_THREAD();
   EditingCommand(WEBKIT_EDITING_COMMAND_COPY);
 }
 
 void FrameImpl::Paste() {
+  REQUIRE_UI_THREAD();
   EditingCommand(WEBKIT_EDITING_COMMAND_PASTE);
 }
 
 void FrameImpl::SelectAll() {
+  REQUIRE_UI_THREAD();
   EditingCommand(WEBKIT_EDITING_COMMAND_SELECT_ALL);
 }
 
 void FrameImpl::LoadURL(const CefString& url) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<BrowserImpl> browser = LiveBrowser();
   if (!browser)
     return;
@@ -95,6 +105,7 @@ void FrameImpl::LoadURL(const CefString& url) {
 void FrameImpl::ExecuteJavaScript(const CefString& code,
                                   const CefString& script_url,
                                   int start_line) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<BrowserImpl> browser = LiveBrowser();
   if (!browser)
     return;
@@ -121,10 +132,12 @@ bool FrameImpl::IsMain() {
 }
 
 bool FrameImpl::IsFocused() {
+  REQUIRE_UI_THREAD();
   return is_main_ && IsValid();
 }
 
 CefString FrameImpl::GetName() {
+  REQUIRE_UI_THREAD();
   return name_;
 }
 
@@ -134,6 +147,7 @@ CefString FrameImpl::GetIdentifier() {
 }
 
 CefRefPtr<CefFrame> FrameImpl::GetParent() {
+  REQUIRE_UI_THREAD();
   // The extension cannot see a frame's parent (the web-process API has no
   // such call), so every sub-frame is reported as a child of the main frame.
   if (is_main_)
@@ -143,6 +157,7 @@ CefRefPtr<CefFrame> FrameImpl::GetParent() {
 }
 
 CefString FrameImpl::GetURL() {
+  REQUIRE_UI_THREAD();
   CefRefPtr<BrowserImpl> browser = LiveBrowser();
   if (is_main_ && browser) {
     // The view's URI follows same-document navigations too (fragments,
@@ -162,6 +177,7 @@ CefRefPtr<CefBrowser> FrameImpl::GetBrowser() {
 CefRefPtr<CefURLRequest> FrameImpl::CreateURLRequest(
     CefRefPtr<CefRequest> request,
     CefRefPtr<CefURLRequestClient> client) {
+  REQUIRE_UI_THREAD();
   if (!IsValid())
     return nullptr;
   return CefURLRequest::Create(request, client, nullptr);
@@ -169,6 +185,7 @@ CefRefPtr<CefURLRequest> FrameImpl::CreateURLRequest(
 
 void FrameImpl::SendProcessMessage(CefProcessId target_process,
                                    CefRefPtr<CefProcessMessage> message) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<BrowserImpl> browser = LiveBrowser();
   if (target_process != PID_RENDERER || !message || !browser ||
       engine_id() == 0) {
