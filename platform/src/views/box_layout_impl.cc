@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "include/base/thread_checks.h"
 #include "src/views/view_core.h"
 
 namespace platform::views {
@@ -11,11 +12,13 @@ BoxLayoutImpl::BoxLayoutImpl(ViewCore* panel,
     : panel_(panel), settings_(settings) {}
 
 int BoxLayoutImpl::FlexOf(const ViewCore* child) const {
+  REQUIRE_UI_THREAD();
   auto it = flex_.find(child);
   return std::max(0, it == flex_.end() ? settings_.default_flex : it->second);
 }
 
 void BoxLayoutImpl::SetFlexForView(CefRefPtr<CefView> view, int flex) {
+  REQUIRE_UI_THREAD();
   ViewCore* child = ViewCore::Of(view.get());
   if (!panel_ || !child || child->parent() != panel_)
     return;
@@ -24,6 +27,7 @@ void BoxLayoutImpl::SetFlexForView(CefRefPtr<CefView> view, int flex) {
 }
 
 void BoxLayoutImpl::ClearFlexForView(CefRefPtr<CefView> view) {
+  REQUIRE_UI_THREAD();
   ViewCore* child = ViewCore::Of(view.get());
   if (!panel_ || !child)
     return;

@@ -8,6 +8,8 @@
 
 #include "include/views/cef_box_layout.h"
 
+#include "include/base/thread_checks.h"
+
 namespace platform::views {
 
 class ViewCore;
@@ -25,8 +27,14 @@ class BoxLayoutImpl : public CefBoxLayout {
   void Invalidate() { panel_ = nullptr; }
 
   // CefLayout:
-  CefRefPtr<CefBoxLayout> AsBoxLayout() override { return this; }
-  bool IsValid() override { return panel_ != nullptr; }
+  CefRefPtr<CefBoxLayout> AsBoxLayout() override {
+    REQUIRE_UI_THREAD();
+    return this;
+  }
+  bool IsValid() override {
+    REQUIRE_UI_THREAD();
+    return panel_ != nullptr;
+  }
   // CefBoxLayout:
   void SetFlexForView(CefRefPtr<CefView> view, int flex) override;
   void ClearFlexForView(CefRefPtr<CefView> view) override;

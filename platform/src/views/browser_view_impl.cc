@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "include/base/cef_bind.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_task.h"
 #include "src/views/popup_browser_view_slot.h"
 
@@ -25,6 +26,7 @@ void CloseWindow(CefRefPtr<CefWindow> window) {
 
 BrowserViewImpl::BrowserViewImpl(CefRefPtr<CefBrowserViewDelegate> delegate)
     : delegate_(std::move(delegate)) {
+  REQUIRE_UI_THREAD();
   GRefPtr<GtkWidget> container = GRefPtr<GtkWidget>::Adopt(ViewContainerNew());
   gtk_widget_show(container.get());
   // No container client: the web view fills the view.
@@ -43,6 +45,7 @@ bool BrowserViewImpl::CreateBrowser(CefRefPtr<CefClient> client,
                                     const CefBrowserSettings& settings,
                                     CefRefPtr<CefDictionaryValue> extra_info,
                                     void* request_context) {
+  REQUIRE_UI_THREAD();
   CefWindowInfo info;
   info.parent_widget = core()->widget();
   CefRefPtr<CefBrowser> browser = CefBrowserHost::CreateBrowserSync(
@@ -54,6 +57,7 @@ bool BrowserViewImpl::CreateBrowser(CefRefPtr<CefClient> client,
 }
 
 void BrowserViewImpl::AttachBrowser(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   browser_ = std::move(browser);
   browser_id_ = browser_->GetIdentifier();
   ViewsByBrowser()[browser_id_] = this;
@@ -73,16 +77,19 @@ void BrowserViewImpl::AttachBrowser(CefRefPtr<CefBrowser> browser) {
 
 // static
 BrowserViewImpl* BrowserViewImpl::ForBrowserId(int browser_id) {
+  REQUIRE_UI_THREAD();
   auto it = ViewsByBrowser().find(browser_id);
   return it == ViewsByBrowser().end() ? nullptr : it->second;
 }
 
 void BrowserViewImpl::RequestFocus() {
+  REQUIRE_UI_THREAD();
   if (browser_)
     browser_->GetHost()->SetFocus(true);
 }
 
 void BrowserViewImpl::OnBrowserGone() {
+  REQUIRE_UI_THREAD();
   CefRefPtr<BrowserViewImpl> keep(this);
   CefRefPtr<CefBrowser> browser = std::move(browser_);
   if (!browser)
@@ -98,6 +105,7 @@ void BrowserViewImpl::OnBrowserGone() {
 
 // static
 void BrowserViewImpl::OnWebViewDestroy(GtkWidget*, gpointer self) {
+  REQUIRE_UI_THREAD();
   static_cast<BrowserViewImpl*>(self)->OnBrowserGone();
 }
 
@@ -111,6 +119,7 @@ CefRefPtr<CefBrowserView> CefBrowserView::CreateBrowserView(
     CefRefPtr<CefDictionaryValue> extra_info,
     void* request_context,
     CefRefPtr<CefBrowserViewDelegate> delegate) {
+  REQUIRE_UI_THREAD();
   platform::views::PopupBrowserViewSlot::Register();
   CefRefPtr<platform::views::BrowserViewImpl> view =
       new platform::views::BrowserViewImpl(std::move(delegate));
@@ -122,6 +131,7 @@ CefRefPtr<CefBrowserView> CefBrowserView::CreateBrowserView(
 // static
 CefRefPtr<CefBrowserView> CefBrowserView::GetForBrowser(
     CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   if (!browser)
     return nullptr;
   return platform::views::BrowserViewImpl::ForBrowserId(

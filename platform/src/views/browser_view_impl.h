@@ -7,6 +7,7 @@
 #ifndef PLATFORM_SRC_VIEWS_BROWSER_VIEW_IMPL_H_
 #define PLATFORM_SRC_VIEWS_BROWSER_VIEW_IMPL_H_
 
+#include "include/base/thread_checks.h"
 #include "include/views/cef_browser_view.h"
 #include "src/views/view_mixin.h"
 
@@ -32,13 +33,23 @@ class BrowserViewImpl : public ViewMixin<CefBrowserView> {
   static BrowserViewImpl* ForBrowserId(int browser_id);
 
   // CefView:
-  CefRefPtr<CefBrowserView> AsBrowserView() override { return this; }
+  CefRefPtr<CefBrowserView> AsBrowserView() override {
+    REQUIRE_UI_THREAD();
+    return this;
+  }
   void RequestFocus() override;
   // CefBrowserView:
-  CefRefPtr<CefBrowser> GetBrowser() override { return browser_; }
-  CefRefPtr<CefView> GetChromeToolbar() override { return nullptr; }
+  CefRefPtr<CefBrowser> GetBrowser() override {
+    REQUIRE_UI_THREAD();
+    return browser_;
+  }
+  CefRefPtr<CefView> GetChromeToolbar() override {
+    REQUIRE_UI_THREAD();
+    return nullptr;
+  }
   void SetPreferAccelerators(bool prefer_accelerators) override {}
   cef_runtime_style_t GetRuntimeStyle() override {
+    REQUIRE_UI_THREAD();
     return CEF_RUNTIME_STYLE_ALLOY;
   }
 

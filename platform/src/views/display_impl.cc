@@ -4,6 +4,8 @@
 #include <limits>
 #include <map>
 
+#include "include/base/thread_checks.h"
+
 namespace platform::views {
 namespace {
 
@@ -67,6 +69,7 @@ DisplayImpl::DisplayImpl(GdkMonitor* monitor)
 
 // static
 CefRefPtr<CefDisplay> DisplayImpl::ForWindow(GtkWindow* window) {
+  REQUIRE_UI_THREAD();
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
   GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
   GdkMonitor* monitor =
@@ -75,30 +78,36 @@ CefRefPtr<CefDisplay> DisplayImpl::ForWindow(GtkWindow* window) {
 }
 
 int64_t DisplayImpl::GetID() {
+  REQUIRE_UI_THREAD();
   return IdOf(monitor_.get());
 }
 
 float DisplayImpl::GetDeviceScaleFactor() {
+  REQUIRE_UI_THREAD();
   return static_cast<float>(gdk_monitor_get_scale_factor(monitor_.get()));
 }
 
 CefRect DisplayImpl::GetBounds() {
+  REQUIRE_UI_THREAD();
   GdkRectangle r;
   gdk_monitor_get_geometry(monitor_.get(), &r);
   return ToRect(r);
 }
 
 CefRect DisplayImpl::GetWorkArea() {
+  REQUIRE_UI_THREAD();
   GdkRectangle r;
   gdk_monitor_get_workarea(monitor_.get(), &r);
   return ToRect(r);
 }
 
 int DisplayImpl::GetRotation() {
+  REQUIRE_UI_THREAD();
   return 0;
 }
 
 CefString DisplayImpl::GetLabel() {
+  REQUIRE_UI_THREAD();
   const char* model = gdk_monitor_get_model(monitor_.get());
   return model ? model : "";
 }
@@ -109,6 +118,7 @@ using platform::views::DisplayImpl;
 
 // static
 CefRefPtr<CefDisplay> CefDisplay::GetPrimaryDisplay() {
+  REQUIRE_UI_THREAD();
   GdkDisplay* display = gdk_display_get_default();
   return display
              ? platform::views::Wrap(platform::views::PrimaryMonitor(display))
@@ -119,6 +129,7 @@ CefRefPtr<CefDisplay> CefDisplay::GetPrimaryDisplay() {
 CefRefPtr<CefDisplay> CefDisplay::GetDisplayNearestPoint(
     const CefPoint& point,
     bool input_pixel_coords) {
+  REQUIRE_UI_THREAD();
   const CefPoint dip = platform::views::ToDip(point, input_pixel_coords);
   std::vector<CefRefPtr<CefDisplay>> displays;
   GetAllDisplays(displays);
@@ -139,6 +150,7 @@ CefRefPtr<CefDisplay> CefDisplay::GetDisplayNearestPoint(
 CefRefPtr<CefDisplay> CefDisplay::GetDisplayMatchingBounds(
     const CefRect& bounds,
     bool input_pixel_coords) {
+  REQUIRE_UI_THREAD();
   const CefPoint origin =
       platform::views::ToDip(CefPoint(bounds.x, bounds.y), input_pixel_coords);
   const CefPoint end = platform::views::ToDip(
@@ -164,12 +176,14 @@ CefRefPtr<CefDisplay> CefDisplay::GetDisplayMatchingBounds(
 
 // static
 size_t CefDisplay::GetDisplayCount() {
+  REQUIRE_UI_THREAD();
   GdkDisplay* display = gdk_display_get_default();
   return display ? static_cast<size_t>(gdk_display_get_n_monitors(display)) : 0;
 }
 
 // static
 void CefDisplay::GetAllDisplays(std::vector<CefRefPtr<CefDisplay>>& displays) {
+  REQUIRE_UI_THREAD();
   displays.clear();
   GdkDisplay* display = gdk_display_get_default();
   if (!display)

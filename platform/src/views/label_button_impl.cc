@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "include/base/thread_checks.h"
 #include "src/views/css_text.h"
 #include "src/views/image_pixbuf.h"
 
@@ -19,6 +20,7 @@ constexpr char kFlatButtonCss[] =
 LabelButtonImpl::LabelButtonImpl(CefRefPtr<CefButtonDelegate> delegate,
                                  const CefString& text)
     : delegate_(std::move(delegate)) {
+  REQUIRE_UI_THREAD();
   GRefPtr<GtkWidget> button = GRefPtr<GtkWidget>::Adopt(gtk_button_new());
   gtk_button_set_relief(GTK_BUTTON(button.get()), GTK_RELIEF_NONE);
   gtk_widget_set_focus_on_click(button.get(), FALSE);
@@ -51,6 +53,7 @@ LabelButtonImpl::~LabelButtonImpl() {
 }
 
 void LabelButtonImpl::SetEnabled(bool enabled) {
+  REQUIRE_UI_THREAD();
   ViewMixin<CefLabelButton>::SetEnabled(enabled);
   // Insensitive widgets get no state-flags change for the pointer; the
   // flags tell the new state right away.
@@ -58,6 +61,7 @@ void LabelButtonImpl::SetEnabled(bool enabled) {
 }
 
 void LabelButtonImpl::SetState(cef_button_state_t state) {
+  REQUIRE_UI_THREAD();
   if (state == state_)
     return;
   state_ = state;
@@ -67,12 +71,14 @@ void LabelButtonImpl::SetState(cef_button_state_t state) {
 }
 
 void LabelButtonImpl::SetTooltipText(const CefString& tooltip_text) {
+  REQUIRE_UI_THREAD();
   if (core()->valid())
     gtk_widget_set_tooltip_text(core()->widget(),
                                 tooltip_text.ToString().c_str());
 }
 
 void LabelButtonImpl::SetAccessibleName(const CefString& name) {
+  REQUIRE_UI_THREAD();
   if (!core()->valid())
     return;
   AtkObject* accessible = gtk_widget_get_accessible(core()->widget());
@@ -81,6 +87,7 @@ void LabelButtonImpl::SetAccessibleName(const CefString& name) {
 }
 
 void LabelButtonImpl::SetText(const CefString& text) {
+  REQUIRE_UI_THREAD();
   text_ = text.ToString();
   if (!core()->valid())
     return;
@@ -92,6 +99,7 @@ void LabelButtonImpl::SetText(const CefString& text) {
 
 void LabelButtonImpl::SetImage(cef_button_state_t button_state,
                                CefRefPtr<CefImage> image) {
+  REQUIRE_UI_THREAD();
   if (image)
     images_[button_state] = std::move(image);
   else
@@ -100,17 +108,20 @@ void LabelButtonImpl::SetImage(cef_button_state_t button_state,
 }
 
 CefRefPtr<CefImage> LabelButtonImpl::GetImage(cef_button_state_t button_state) {
+  REQUIRE_UI_THREAD();
   auto it = images_.find(button_state);
   return it == images_.end() ? nullptr : it->second;
 }
 
 void LabelButtonImpl::SetTextColor(cef_button_state_t for_state,
                                    cef_color_t color) {
+  REQUIRE_UI_THREAD();
   text_colors_[for_state] = color;
   ApplyLabelStyle();
 }
 
 void LabelButtonImpl::SetEnabledTextColors(cef_color_t color) {
+  REQUIRE_UI_THREAD();
   for (cef_button_state_t state :
        {CEF_BUTTON_STATE_NORMAL, CEF_BUTTON_STATE_HOVERED,
         CEF_BUTTON_STATE_PRESSED}) {
@@ -120,6 +131,7 @@ void LabelButtonImpl::SetEnabledTextColors(cef_color_t color) {
 }
 
 void LabelButtonImpl::SetFontList(const CefString& font_list) {
+  REQUIRE_UI_THREAD();
   font_css_ = FontListToCss(font_list.ToString());
   ApplyLabelStyle();
   core()->InvalidateLayout();
@@ -127,6 +139,7 @@ void LabelButtonImpl::SetFontList(const CefString& font_list) {
 
 void LabelButtonImpl::SetHorizontalAlignment(
     cef_horizontal_alignment_t alignment) {
+  REQUIRE_UI_THREAD();
   GtkAlign align = GTK_ALIGN_CENTER;
   if (alignment == CEF_HORIZONTAL_ALIGNMENT_LEFT)
     align = GTK_ALIGN_START;
@@ -136,16 +149,19 @@ void LabelButtonImpl::SetHorizontalAlignment(
 }
 
 void LabelButtonImpl::SetMinimumSize(const CefSize& size) {
+  REQUIRE_UI_THREAD();
   min_size_ = size;
   core()->set_size_limits(min_size_, max_size_);
 }
 
 void LabelButtonImpl::SetMaximumSize(const CefSize& size) {
+  REQUIRE_UI_THREAD();
   max_size_ = size;
   core()->set_size_limits(min_size_, max_size_);
 }
 
 cef_button_state_t LabelButtonImpl::StateFromFlags() const {
+  REQUIRE_UI_THREAD();
   GtkWidget* button = const_cast<LabelButtonImpl*>(this)->core()->widget();
   const GtkStateFlags flags = gtk_widget_get_state_flags(button);
   if (!gtk_widget_is_sensitive(button))
@@ -158,6 +174,7 @@ cef_button_state_t LabelButtonImpl::StateFromFlags() const {
 }
 
 void LabelButtonImpl::ShowState() {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefImage> image = GetImage(state_);
   if (!image)
     image = GetImage(CEF_BUTTON_STATE_NORMAL);
@@ -171,6 +188,7 @@ void LabelButtonImpl::ShowState() {
 }
 
 void LabelButtonImpl::ApplyLabelStyle() {
+  REQUIRE_UI_THREAD();
   std::string css = font_css_;
   auto color = text_colors_.find(state_);
   if (color == text_colors_.end())
@@ -182,6 +200,7 @@ void LabelButtonImpl::ApplyLabelStyle() {
 
 // static
 void LabelButtonImpl::OnClicked(GtkButton*, gpointer self) {
+  REQUIRE_UI_THREAD();
   auto* button = static_cast<LabelButtonImpl*>(self);
   if (!button->IsEnabled() || !button->delegate_)
     return;
@@ -193,6 +212,7 @@ void LabelButtonImpl::OnClicked(GtkButton*, gpointer self) {
 void LabelButtonImpl::OnStateFlagsChanged(GtkWidget*,
                                           GtkStateFlags,
                                           gpointer self) {
+  REQUIRE_UI_THREAD();
   auto* button = static_cast<LabelButtonImpl*>(self);
   CefRefPtr<LabelButtonImpl> keep(button);
   button->SetState(button->StateFromFlags());
@@ -204,5 +224,6 @@ void LabelButtonImpl::OnStateFlagsChanged(GtkWidget*,
 CefRefPtr<CefLabelButton> CefLabelButton::CreateLabelButton(
     CefRefPtr<CefButtonDelegate> delegate,
     const CefString& text) {
+  REQUIRE_UI_THREAD();
   return new platform::views::LabelButtonImpl(std::move(delegate), text);
 }

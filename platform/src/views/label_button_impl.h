@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "include/base/thread_checks.h"
 #include "include/views/cef_label_button.h"
 #include "src/views/view_mixin.h"
 #include "src/views/widget_style.h"
@@ -27,18 +28,30 @@ class LabelButtonImpl : public ViewMixin<CefLabelButton> {
   LabelButtonImpl& operator=(const LabelButtonImpl&) = delete;
 
   // CefView:
-  CefRefPtr<CefButton> AsButton() override { return this; }
+  CefRefPtr<CefButton> AsButton() override {
+    REQUIRE_UI_THREAD();
+    return this;
+  }
   void SetEnabled(bool enabled) override;
   // CefButton:
-  CefRefPtr<CefLabelButton> AsLabelButton() override { return this; }
+  CefRefPtr<CefLabelButton> AsLabelButton() override {
+    REQUIRE_UI_THREAD();
+    return this;
+  }
   void SetState(cef_button_state_t state) override;
-  cef_button_state_t GetState() override { return state_; }
+  cef_button_state_t GetState() override {
+    REQUIRE_UI_THREAD();
+    return state_;
+  }
   void SetInkDropEnabled(bool enabled) override {}
   void SetTooltipText(const CefString& tooltip_text) override;
   void SetAccessibleName(const CefString& name) override;
   // CefLabelButton:
   void SetText(const CefString& text) override;
-  CefString GetText() override { return text_; }
+  CefString GetText() override {
+    REQUIRE_UI_THREAD();
+    return text_;
+  }
   void SetImage(cef_button_state_t button_state,
                 CefRefPtr<CefImage> image) override;
   CefRefPtr<CefImage> GetImage(cef_button_state_t button_state) override;

@@ -2,9 +2,12 @@
 
 #include <utility>
 
+#include "include/base/thread_checks.h"
+
 namespace platform::views {
 
 PanelImpl::PanelImpl(CefRefPtr<CefPanelDelegate> delegate) {
+  REQUIRE_UI_THREAD();
   GRefPtr<GtkWidget> container = GRefPtr<GtkWidget>::Adopt(ViewContainerNew());
   gtk_widget_show(container.get());
   InitCore(container, container);
@@ -16,5 +19,6 @@ PanelImpl::PanelImpl(CefRefPtr<CefPanelDelegate> delegate) {
 // static
 CefRefPtr<CefPanel> CefPanel::CreatePanel(
     CefRefPtr<CefPanelDelegate> delegate) {
+  REQUIRE_UI_THREAD();
   return new platform::views::PanelImpl(std::move(delegate));
 }

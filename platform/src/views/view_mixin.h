@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "include/base/thread_checks.h"
 #include "include/views/cef_browser_view.h"
 #include "include/views/cef_button.h"
 #include "include/views/cef_window.h"
@@ -28,34 +29,67 @@ class ViewMixin : public Interface, public ViewCoreOwner {
  public:
   ViewCore* core() override { return core_.get(); }
 
-  CefRefPtr<CefBrowserView> AsBrowserView() override { return nullptr; }
-  CefRefPtr<CefButton> AsButton() override { return nullptr; }
-  CefRefPtr<CefPanel> AsPanel() override { return nullptr; }
+  CefRefPtr<CefBrowserView> AsBrowserView() override {
+    REQUIRE_UI_THREAD();
+    return nullptr;
+  }
+  CefRefPtr<CefButton> AsButton() override {
+    REQUIRE_UI_THREAD();
+    return nullptr;
+  }
+  CefRefPtr<CefPanel> AsPanel() override {
+    REQUIRE_UI_THREAD();
+    return nullptr;
+  }
 
-  bool IsValid() override { return core_->valid(); }
+  bool IsValid() override {
+    REQUIRE_UI_THREAD();
+    return core_->valid();
+  }
   bool IsAttached() override {
+    REQUIRE_UI_THREAD();
     return core_->parent() != nullptr || core_->is_window();
   }
   bool IsSame(CefRefPtr<CefView> that) override {
+    REQUIRE_UI_THREAD();
     return that && ViewCore::Of(that.get()) == core_.get();
   }
   CefRefPtr<CefViewDelegate> GetDelegate() override {
+    REQUIRE_UI_THREAD();
     return core_->delegate();
   }
-  CefRefPtr<CefWindow> GetWindow() override { return WindowOf(core_.get()); }
-  int GetID() override { return core_->id(); }
-  void SetID(int id) override { core_->set_id(id); }
+  CefRefPtr<CefWindow> GetWindow() override {
+    REQUIRE_UI_THREAD();
+    return WindowOf(core_.get());
+  }
+  int GetID() override {
+    REQUIRE_UI_THREAD();
+    return core_->id();
+  }
+  void SetID(int id) override {
+    REQUIRE_UI_THREAD();
+    core_->set_id(id);
+  }
   CefRefPtr<CefView> GetParentView() override {
+    REQUIRE_UI_THREAD();
     return core_->parent() ? core_->parent()->owner() : nullptr;
   }
   CefRefPtr<CefView> GetViewForID(int id) override {
+    REQUIRE_UI_THREAD();
     ViewCore* found = core_->FindById(id);
     return found ? found->owner() : nullptr;
   }
 
-  void SetBounds(const CefRect& bounds) override { core_->SetBounds(bounds); }
-  CefRect GetBounds() override { return core_->GetBounds(); }
+  void SetBounds(const CefRect& bounds) override {
+    REQUIRE_UI_THREAD();
+    core_->SetBounds(bounds);
+  }
+  CefRect GetBounds() override {
+    REQUIRE_UI_THREAD();
+    return core_->GetBounds();
+  }
   CefRect GetBoundsInScreen() override {
+    REQUIRE_UI_THREAD();
     CefRect bounds = GetBounds();
     CefPoint origin;
     if (!ConvertPointToScreen(origin))
@@ -63,72 +97,100 @@ class ViewMixin : public Interface, public ViewCoreOwner {
     return CefRect(origin.x, origin.y, bounds.width, bounds.height);
   }
   void SetSize(const CefSize& size) override {
+    REQUIRE_UI_THREAD();
     const CefRect bounds = GetBounds();
     SetBounds(CefRect(bounds.x, bounds.y, size.width, size.height));
   }
   CefSize GetSize() override {
+    REQUIRE_UI_THREAD();
     const CefRect bounds = GetBounds();
     return CefSize(bounds.width, bounds.height);
   }
   void SetPosition(const CefPoint& position) override {
+    REQUIRE_UI_THREAD();
     const CefRect bounds = GetBounds();
     SetBounds(CefRect(position.x, position.y, bounds.width, bounds.height));
   }
   CefPoint GetPosition() override {
+    REQUIRE_UI_THREAD();
     const CefRect bounds = GetBounds();
     return CefPoint(bounds.x, bounds.y);
   }
-  CefSize GetPreferredSize() override { return core_->PreferredSize(); }
-  void SizeToPreferredSize() override { SetSize(GetPreferredSize()); }
-  CefSize GetMinimumSize() override { return core_->MinimumSize(); }
-  CefSize GetMaximumSize() override { return core_->MaximumSize(); }
+  CefSize GetPreferredSize() override {
+    REQUIRE_UI_THREAD();
+    return core_->PreferredSize();
+  }
+  void SizeToPreferredSize() override {
+    REQUIRE_UI_THREAD();
+    SetSize(GetPreferredSize());
+  }
+  CefSize GetMinimumSize() override {
+    REQUIRE_UI_THREAD();
+    return core_->MinimumSize();
+  }
+  CefSize GetMaximumSize() override {
+    REQUIRE_UI_THREAD();
+    return core_->MaximumSize();
+  }
   void InvalidateLayout() override {
+    REQUIRE_UI_THREAD();
     if (core_->parent())
       core_->parent()->InvalidateLayout();
     core_->InvalidateLayout();
   }
 
   void SetVisible(bool visible) override {
+    REQUIRE_UI_THREAD();
     if (!core_->valid())
       return;
     gtk_widget_set_visible(core_->widget(), visible);
     InvalidateLayout();
   }
   bool IsVisible() override {
+    REQUIRE_UI_THREAD();
     return core_->valid() && gtk_widget_get_visible(core_->widget());
   }
   bool IsDrawn() override {
+    REQUIRE_UI_THREAD();
     if (!IsVisible())
       return false;
     ViewCore* parent = core_->parent();
     return parent ? parent->owner()->IsDrawn() : core_->is_window();
   }
   void SetEnabled(bool enabled) override {
+    REQUIRE_UI_THREAD();
     if (core_->valid())
       gtk_widget_set_sensitive(core_->widget(), enabled);
   }
   bool IsEnabled() override {
+    REQUIRE_UI_THREAD();
     return core_->valid() && gtk_widget_get_sensitive(core_->widget());
   }
   void SetFocusable(bool focusable) override {
+    REQUIRE_UI_THREAD();
     if (core_->valid())
       gtk_widget_set_can_focus(core_->widget(), focusable);
   }
   bool IsFocusable() override {
+    REQUIRE_UI_THREAD();
     return core_->valid() && gtk_widget_get_can_focus(core_->widget());
   }
   void RequestFocus() override {
+    REQUIRE_UI_THREAD();
     if (core_->valid())
       gtk_widget_grab_focus(core_->widget());
   }
   void SetBackgroundColor(cef_color_t color) override {
+    REQUIRE_UI_THREAD();
     core_->SetBackgroundColor(color);
   }
   cef_color_t GetBackgroundColor() override {
+    REQUIRE_UI_THREAD();
     return core_->background_color();
   }
 
   bool ConvertPointToWindow(CefPoint& point) override {
+    REQUIRE_UI_THREAD();
     const std::optional<CefPoint> origin = core_->OriginInWindow();
     if (!origin)
       return false;
@@ -136,6 +198,7 @@ class ViewMixin : public Interface, public ViewCoreOwner {
     return true;
   }
   bool ConvertPointFromWindow(CefPoint& point) override {
+    REQUIRE_UI_THREAD();
     const std::optional<CefPoint> origin = core_->OriginInWindow();
     if (!origin)
       return false;
@@ -143,6 +206,7 @@ class ViewMixin : public Interface, public ViewCoreOwner {
     return true;
   }
   bool ConvertPointToScreen(CefPoint& point) override {
+    REQUIRE_UI_THREAD();
     CefPoint in_window = point;
     if (!ConvertPointToWindow(in_window))
       return false;
@@ -151,6 +215,7 @@ class ViewMixin : public Interface, public ViewCoreOwner {
     return true;
   }
   bool ConvertPointFromScreen(CefPoint& point) override {
+    REQUIRE_UI_THREAD();
     if (!core_->OriginInWindow())
       return false;
     const CefPoint origin = WindowContentOrigin(GetWindow());

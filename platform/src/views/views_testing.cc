@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "include/base/thread_checks.h"
 #include "include/views/cef_views_testing.h"
 #include "src/views/view_core.h"
 #include "src/views/window_drag_controller.h"
@@ -77,6 +78,7 @@ GtkWidget* WidgetOf(CefRefPtr<CefView> view) {
 }  // namespace
 
 bool CefClickButtonForTesting(CefRefPtr<CefButton> button) {
+  REQUIRE_UI_THREAD();
   GtkWidget* widget = WidgetOf(button.get());
   if (!widget || !gtk_widget_get_mapped(widget))
     return false;
@@ -102,6 +104,7 @@ bool CefClickButtonForTesting(CefRefPtr<CefButton> button) {
 bool CefSendWindowMouseDownForTesting(CefRefPtr<CefWindow> window,
                                       int x,
                                       int y) {
+  REQUIRE_UI_THREAD();
   GtkWidget* widget = WidgetOf(window.get());
   GdkWindow* native = widget ? gtk_widget_get_window(widget) : nullptr;
   if (!native || !gtk_widget_get_mapped(widget))
@@ -113,6 +116,7 @@ bool CefSendWindowMouseDownForTesting(CefRefPtr<CefWindow> window,
 
 void CefObserveWindowDragsForTesting(
     std::function<void(const CefWindowDragForTesting&)> observer) {
+  REQUIRE_UI_THREAD();
   if (!observer) {
     platform::views::WindowDragController::SetObserverForTesting(nullptr);
     return;
@@ -129,12 +133,14 @@ void CefObserveWindowDragsForTesting(
 }
 
 bool CefIsWindowResizableForTesting(CefRefPtr<CefWindow> window) {
+  REQUIRE_UI_THREAD();
   GtkWidget* widget = WidgetOf(window.get());
   return widget && gtk_window_get_resizable(GTK_WINDOW(widget));
 }
 
 bool CefIsWindowFullscreenInWindowSystemForTesting(
     CefRefPtr<CefWindow> window) {
+  REQUIRE_UI_THREAD();
   GtkWidget* widget = WidgetOf(window.get());
   GdkWindow* native = widget ? gtk_widget_get_window(widget) : nullptr;
   return native &&
@@ -145,6 +151,7 @@ bool CefGetWindowPixelForTesting(CefRefPtr<CefWindow> window,
                                  int x,
                                  int y,
                                  cef_color_t* color) {
+  REQUIRE_UI_THREAD();
   GtkWidget* widget = WidgetOf(window.get());
   if (!widget || !gtk_widget_get_mapped(widget))
     return false;

@@ -4,8 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "src/glib/g_error_holder.h"
+#include "include/base/thread_checks.h"
 #include "src/app/application_impl.h"
+#include "src/glib/g_error_holder.h"
 #include "src/views/display_impl.h"
 #include "src/views/image_pixbuf.h"
 
@@ -35,6 +36,7 @@ CefPoint WindowContentOrigin(CefRefPtr<CefWindow> window) {
 // static
 CefRefPtr<WindowImpl> WindowImpl::Create(
     CefRefPtr<CefWindowDelegate> delegate) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<WindowImpl> window = new WindowImpl(std::move(delegate));
   window->Init();
   return window;
@@ -42,6 +44,7 @@ CefRefPtr<WindowImpl> WindowImpl::Create(
 
 WindowImpl::WindowImpl(CefRefPtr<CefWindowDelegate> delegate)
     : delegate_(std::move(delegate)) {
+  REQUIRE_UI_THREAD();
   // The toolkit owns a toplevel's first reference; the core takes its own.
   GRefPtr<GtkWidget> window =
       GRefPtr<GtkWidget>::Ref(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -59,10 +62,12 @@ WindowImpl::WindowImpl(CefRefPtr<CefWindowDelegate> delegate)
 WindowImpl::~WindowImpl() = default;
 
 GtkWindow* WindowImpl::gtk_window() const {
+  REQUIRE_UI_THREAD();
   return GTK_WINDOW(const_cast<WindowImpl*>(this)->core()->widget());
 }
 
 void WindowImpl::Init() {
+  REQUIRE_UI_THREAD();
   self_reference_ = this;
   GtkWidget* window = core()->widget();
   signals_.push_back(GSignalConnection::Connect(
@@ -95,6 +100,7 @@ void WindowImpl::Init() {
 }
 
 void WindowImpl::PlaceInitially() {
+  REQUIRE_UI_THREAD();
   const CefRect initial =
       delegate_ ? delegate_->GetInitialBounds(this) : CefRect();
   if (!initial.IsEmpty()) {
@@ -108,6 +114,7 @@ void WindowImpl::PlaceInitially() {
 }
 
 void WindowImpl::SetBounds(const CefRect& bounds) {
+  REQUIRE_UI_THREAD();
   if (!core()->valid())
     return;
   bounds_ = bounds;
@@ -117,10 +124,12 @@ void WindowImpl::SetBounds(const CefRect& bounds) {
 }
 
 CefRect WindowImpl::GetBounds() {
+  REQUIRE_UI_THREAD();
   return bounds_;
 }
 
 void WindowImpl::SetVisible(bool visible) {
+  REQUIRE_UI_THREAD();
   if (visible)
     Show();
   else
@@ -128,10 +137,12 @@ void WindowImpl::SetVisible(bool visible) {
 }
 
 bool WindowImpl::IsDrawn() {
+  REQUIRE_UI_THREAD();
   return core()->valid() && gtk_widget_get_mapped(core()->widget());
 }
 
 void WindowImpl::Show() {
+  REQUIRE_UI_THREAD();
   if (!core()->valid())
     return;
   if (!shown_once_) {
@@ -142,6 +153,7 @@ void WindowImpl::Show() {
 }
 
 void WindowImpl::ApplyInitialShowState() {
+  REQUIRE_UI_THREAD();
   switch (initial_show_state_) {
     case CEF_SHOW_STATE_MAXIMIZED:
       gtk_window_maximize(gtk_window());
@@ -158,11 +170,13 @@ void WindowImpl::ApplyInitialShowState() {
 }
 
 void WindowImpl::Hide() {
+  REQUIRE_UI_THREAD();
   if (core()->valid())
     gtk_widget_hide(core()->widget());
 }
 
 void WindowImpl::CenterWindow(const CefSize& size) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefDisplay> display = GetDisplay();
   if (!display) {
     SetBounds(CefRect(0, 0, size.width, size.height));
@@ -175,6 +189,7 @@ void WindowImpl::CenterWindow(const CefSize& size) {
 }
 
 void WindowImpl::Close() {
+  REQUIRE_UI_THREAD();
   if (!core()->valid() || closing_)
     return;
   CefRefPtr<WindowImpl> keep(this);
@@ -187,36 +202,43 @@ void WindowImpl::Close() {
 }
 
 void WindowImpl::Activate() {
+  REQUIRE_UI_THREAD();
   if (core()->valid())
     gtk_window_present_with_time(gtk_window(), GDK_CURRENT_TIME);
 }
 
 bool WindowImpl::IsActive() {
+  REQUIRE_UI_THREAD();
   return core()->valid() && gtk_window_is_active(gtk_window());
 }
 
 void WindowImpl::BringToTop() {
+  REQUIRE_UI_THREAD();
   if (core()->valid())
     gtk_window_present(gtk_window());
 }
 
 void WindowImpl::SetAlwaysOnTop(bool on_top) {
+  REQUIRE_UI_THREAD();
   always_on_top_ = on_top;
   if (core()->valid())
     gtk_window_set_keep_above(gtk_window(), on_top);
 }
 
 void WindowImpl::Maximize() {
+  REQUIRE_UI_THREAD();
   if (core()->valid())
     gtk_window_maximize(gtk_window());
 }
 
 void WindowImpl::Minimize() {
+  REQUIRE_UI_THREAD();
   if (core()->valid())
     gtk_window_iconify(gtk_window());
 }
 
 void WindowImpl::Restore() {
+  REQUIRE_UI_THREAD();
   if (!core()->valid())
     return;
   if (IsMinimized())
@@ -226,6 +248,7 @@ void WindowImpl::Restore() {
 }
 
 void WindowImpl::SetFullscreen(bool fullscreen) {
+  REQUIRE_UI_THREAD();
   if (!core()->valid() || IsFullscreen() == fullscreen)
     return;
   CefRefPtr<WindowImpl> keep(this);
@@ -239,41 +262,49 @@ void WindowImpl::SetFullscreen(bool fullscreen) {
 }
 
 bool WindowImpl::IsMaximized() {
+  REQUIRE_UI_THREAD();
   return (state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0;
 }
 
 bool WindowImpl::IsMinimized() {
+  REQUIRE_UI_THREAD();
   return (state_ & GDK_WINDOW_STATE_ICONIFIED) != 0;
 }
 
 bool WindowImpl::IsFullscreen() {
+  REQUIRE_UI_THREAD();
   if (fullscreen_target_)
     return *fullscreen_target_;
   return (state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0;
 }
 
 void WindowImpl::SetTitle(const CefString& title) {
+  REQUIRE_UI_THREAD();
   if (core()->valid())
     gtk_window_set_title(gtk_window(), title.ToString().c_str());
 }
 
 CefString WindowImpl::GetTitle() {
+  REQUIRE_UI_THREAD();
   const char* title =
       core()->valid() ? gtk_window_get_title(gtk_window()) : nullptr;
   return title ? title : "";
 }
 
 void WindowImpl::SetWindowIcon(CefRefPtr<CefImage> image) {
+  REQUIRE_UI_THREAD();
   icon_ = std::move(image);
   ApplyIcons();
 }
 
 void WindowImpl::SetWindowAppIcon(CefRefPtr<CefImage> image) {
+  REQUIRE_UI_THREAD();
   app_icon_ = std::move(image);
   ApplyIcons();
 }
 
 void WindowImpl::ApplyIcons() {
+  REQUIRE_UI_THREAD();
   if (!core()->valid())
     return;
   // The desktop picks the size it needs from the list.
@@ -290,12 +321,14 @@ void WindowImpl::ApplyIcons() {
 }
 
 CefRefPtr<CefDisplay> WindowImpl::GetDisplay() {
+  REQUIRE_UI_THREAD();
   if (!core()->valid())
     return CefDisplay::GetPrimaryDisplay();
   return DisplayImpl::ForWindow(gtk_window());
 }
 
 CefRect WindowImpl::GetClientAreaBoundsInScreen() {
+  REQUIRE_UI_THREAD();
   GtkWidget* window = core()->valid() ? core()->widget() : nullptr;
   GdkWindow* native = window ? gtk_widget_get_window(window) : nullptr;
   if (!native)
@@ -309,14 +342,17 @@ CefRect WindowImpl::GetClientAreaBoundsInScreen() {
 
 void WindowImpl::SetDraggableRegions(
     const std::vector<CefDraggableRegion>& regions) {
+  REQUIRE_UI_THREAD();
   drag_->SetRegions(regions);
 }
 
 void* WindowImpl::GetWindowHandle() {
+  REQUIRE_UI_THREAD();
   return core()->valid() ? gtk_window() : nullptr;
 }
 
 void WindowImpl::UpdateResize() {
+  REQUIRE_UI_THREAD();
   if (!core()->valid())
     return;
   can_resize_ = !delegate_ || delegate_->CanResize(this);
@@ -328,6 +364,7 @@ void WindowImpl::UpdateResize() {
 }
 
 void WindowImpl::ApplyFunctions() {
+  REQUIRE_UI_THREAD();
   GdkWindow* native = gtk_widget_get_window(core()->widget());
   if (!native)
     return;
@@ -342,6 +379,7 @@ void WindowImpl::ApplyFunctions() {
 }
 
 void WindowImpl::ApplySizeLimits() {
+  REQUIRE_UI_THREAD();
   if (!core()->valid())
     return;
   const CefSize minimum = GetMinimumSize();
@@ -368,6 +406,7 @@ void WindowImpl::ApplySizeLimits() {
 
 // static
 gboolean WindowImpl::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  REQUIRE_UI_THREAD();
   static_cast<WindowImpl*>(self)->Close();
   // Close() destroys the window itself once the delegate agrees.
   return TRUE;
@@ -375,6 +414,7 @@ gboolean WindowImpl::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
 
 // static
 void WindowImpl::OnDestroy(GtkWidget*, gpointer self) {
+  REQUIRE_UI_THREAD();
   auto* window = static_cast<WindowImpl*>(self);
   CefRefPtr<WindowImpl> keep = std::move(window->self_reference_);
   if (window->closed_)
@@ -387,6 +427,7 @@ void WindowImpl::OnDestroy(GtkWidget*, gpointer self) {
 
 // static
 void WindowImpl::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
+  REQUIRE_UI_THREAD();
   auto* window = static_cast<WindowImpl*>(self);
   if (window->delegate_)
     window->delegate_->OnWindowActivationChanged(window, window->IsActive());
@@ -396,6 +437,7 @@ void WindowImpl::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
 gboolean WindowImpl::OnConfigure(GtkWidget*,
                                  GdkEventConfigure* event,
                                  gpointer self) {
+  REQUIRE_UI_THREAD();
   auto* window = static_cast<WindowImpl*>(self);
   gint x = 0;
   gint y = 0;
@@ -414,6 +456,7 @@ gboolean WindowImpl::OnConfigure(GtkWidget*,
 gboolean WindowImpl::OnWindowState(GtkWidget*,
                                    GdkEventWindowState* event,
                                    gpointer self) {
+  REQUIRE_UI_THREAD();
   auto* window = static_cast<WindowImpl*>(self);
   CefRefPtr<WindowImpl> keep(window);
   window->state_ = event->new_window_state;
@@ -432,11 +475,13 @@ gboolean WindowImpl::OnWindowState(GtkWidget*,
 
 // static
 void WindowImpl::OnRealize(GtkWidget*, gpointer self) {
+  REQUIRE_UI_THREAD();
   static_cast<WindowImpl*>(self)->ApplyFunctions();
 }
 
 // static
 void WindowImpl::OnContentAllocate(GtkWidget*, GdkRectangle*, gpointer self) {
+  REQUIRE_UI_THREAD();
   static_cast<WindowImpl*>(self)->ApplySizeLimits();
 }
 
@@ -445,5 +490,6 @@ void WindowImpl::OnContentAllocate(GtkWidget*, GdkRectangle*, gpointer self) {
 // static
 CefRefPtr<CefWindow> CefWindow::CreateTopLevelWindow(
     CefRefPtr<CefWindowDelegate> delegate) {
+  REQUIRE_UI_THREAD();
   return platform::views::WindowImpl::Create(std::move(delegate)).get();
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "include/base/thread_checks.h"
 #include "include/views/cef_window.h"
 #include "src/views/panel_mixin.h"
 #include "src/views/window_drag_controller.h"
@@ -30,11 +31,17 @@ class WindowImpl : public PanelMixin<CefWindow> {
   WindowDragController* drag_controller() { return drag_.get(); }
 
   // CefPanel:
-  CefRefPtr<CefWindow> AsWindow() override { return this; }
+  CefRefPtr<CefWindow> AsWindow() override {
+    REQUIRE_UI_THREAD();
+    return this;
+  }
   // CefView (a window's bounds are on the screen):
   void SetBounds(const CefRect& bounds) override;
   CefRect GetBounds() override;
-  CefRect GetBoundsInScreen() override { return GetBounds(); }
+  CefRect GetBoundsInScreen() override {
+    REQUIRE_UI_THREAD();
+    return GetBounds();
+  }
   void SetVisible(bool visible) override;
   bool IsDrawn() override;
   // CefWindow:
@@ -42,13 +49,19 @@ class WindowImpl : public PanelMixin<CefWindow> {
   void Hide() override;
   void CenterWindow(const CefSize& size) override;
   void Close() override;
-  bool IsClosed() override { return closed_; }
+  bool IsClosed() override {
+    REQUIRE_UI_THREAD();
+    return closed_;
+  }
   void Activate() override;
   void Deactivate() override {}
   bool IsActive() override;
   void BringToTop() override;
   void SetAlwaysOnTop(bool on_top) override;
-  bool IsAlwaysOnTop() override { return always_on_top_; }
+  bool IsAlwaysOnTop() override {
+    REQUIRE_UI_THREAD();
+    return always_on_top_;
+  }
   void Maximize() override;
   void Minimize() override;
   void Restore() override;
@@ -59,9 +72,15 @@ class WindowImpl : public PanelMixin<CefWindow> {
   void SetTitle(const CefString& title) override;
   CefString GetTitle() override;
   void SetWindowIcon(CefRefPtr<CefImage> image) override;
-  CefRefPtr<CefImage> GetWindowIcon() override { return icon_; }
+  CefRefPtr<CefImage> GetWindowIcon() override {
+    REQUIRE_UI_THREAD();
+    return icon_;
+  }
   void SetWindowAppIcon(CefRefPtr<CefImage> image) override;
-  CefRefPtr<CefImage> GetWindowAppIcon() override { return app_icon_; }
+  CefRefPtr<CefImage> GetWindowAppIcon() override {
+    REQUIRE_UI_THREAD();
+    return app_icon_;
+  }
   CefRefPtr<CefDisplay> GetDisplay() override;
   CefRect GetClientAreaBoundsInScreen() override;
   void SetDraggableRegions(
