@@ -61,11 +61,12 @@ bool CefPostDelayedTask(CefThreadId thread_id,
                         int64_t delay_ms);
 
 // Runs the UI thread's message loop until CefQuitMessageLoop(). Call on the
-// main thread.
+// main thread; elsewhere it returns at once and runs nothing.
 void CefRunMessageLoop();
 // Makes CefRunMessageLoop() return; may be called from any thread.
 void CefQuitMessageLoop();
-// Runs the UI tasks and events that are ready now, without blocking.
+// Runs the UI tasks and events that are ready now, without blocking. Call
+// on the main thread; elsewhere it returns at once and runs nothing.
 void CefDoMessageLoopWork();
 
 // Stops and joins the platform's own worker threads (IO, FILE...). Tasks

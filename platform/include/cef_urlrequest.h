@@ -1,8 +1,10 @@
 // HTTP requests made by the system itself through the browser's network
 // stack.
 //
-// Threading: create on the UI thread; the client's callbacks run on the UI
-// thread. The request keeps itself alive until it has completed.
+// Threading: create on the UI thread (a request created elsewhere fails at
+// once, with its completion still on the UI thread); the client's callbacks
+// run on the UI thread. The request keeps itself alive until it has
+// completed.
 #ifndef PLATFORM_INCLUDE_CEF_URLREQUEST_H_
 #define PLATFORM_INCLUDE_CEF_URLREQUEST_H_
 

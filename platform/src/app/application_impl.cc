@@ -3,6 +3,7 @@
 #include <chrono>
 #include <utility>
 
+#include "include/base/thread_checks.h"
 #include "src/app/expiry_watch.h"
 #include "src/app/session_bus_probe.h"
 #include "src/glib/g_error_holder.h"
@@ -36,6 +37,7 @@ CefRefPtr<ApplicationImpl>& Instance() {
 // static
 CefRefPtr<ApplicationImpl> ApplicationImpl::Create(
     const std::string& application_id) {
+  REQUIRE_UI_THREAD();
   if (Instance() || !g_application_id_is_valid(application_id.c_str()))
     return nullptr;
   Instance() = new ApplicationImpl(gtk_application_new(
@@ -45,11 +47,13 @@ CefRefPtr<ApplicationImpl> ApplicationImpl::Create(
 
 // static
 CefRefPtr<ApplicationImpl> ApplicationImpl::Get() {
+  REQUIRE_UI_THREAD();
   return Instance();
 }
 
 // static
 void ApplicationImpl::AttachWindow(GtkWindow* window) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<ApplicationImpl> self = Instance();
   if (!self || !self->on_bus_ || self->remote_)
     return;
@@ -58,6 +62,7 @@ void ApplicationImpl::AttachWindow(GtkWindow* window) {
 
 ApplicationImpl::ApplicationImpl(GtkApplication* application)
     : application_(GRefPtr<GtkApplication>::Adopt(application)) {
+  REQUIRE_UI_THREAD();
   signals_.push_back(GSignalConnection::Connect(
       application, "command-line", G_CALLBACK(&ApplicationImpl::OnCommandLine),
       this));
@@ -74,6 +79,7 @@ ApplicationImpl::ApplicationImpl(GtkApplication* application)
 ApplicationImpl::~ApplicationImpl() = default;
 
 void ApplicationImpl::SetHandler(CefRefPtr<CefApplicationHandler> handler) {
+  REQUIRE_UI_THREAD();
   handler_ = std::move(handler);
   while (handler_ && !pending_.empty()) {
     Request request = std::move(pending_.front());
@@ -84,6 +90,7 @@ void ApplicationImpl::SetHandler(CefRefPtr<CefApplicationHandler> handler) {
 
 void ApplicationImpl::AddQuitMenuItem(const CefString& label,
                                       const CefString& accelerator) {
+  REQUIRE_UI_THREAD();
   quit_label_ = label.ToString();
   quit_accelerator_ = accelerator.ToString();
   if (on_bus_ && !remote_)
@@ -91,6 +98,7 @@ void ApplicationImpl::AddQuitMenuItem(const CefString& label,
 }
 
 bool ApplicationImpl::Register() {
+  REQUIRE_UI_THREAD();
   if (registered_)
     return !remote_;
   registered_ = true;
@@ -138,10 +146,12 @@ bool ApplicationImpl::Register() {
 }
 
 bool ApplicationImpl::IsRemote() {
+  REQUIRE_UI_THREAD();
   return remote_;
 }
 
 bool ApplicationImpl::SendToPrimary(const std::vector<CefString>& argv) {
+  REQUIRE_UI_THREAD();
   if (!on_bus_ || !remote_ || primary_unanswering_ || argv.empty())
     return false;
   std::vector<std::string> words;
@@ -172,6 +182,7 @@ bool ApplicationImpl::SendToPrimary(const std::vector<CefString>& argv) {
 }
 
 bool ApplicationImpl::NameHeldByAnother() {
+  REQUIRE_UI_THREAD();
   if (!bus_)
     return false;
   const char* id =
@@ -192,6 +203,7 @@ bool ApplicationImpl::NameHeldByAnother() {
 }
 
 void ApplicationImpl::Shutdown() {
+  REQUIRE_UI_THREAD();
   handler_ = nullptr;
   pending_.clear();
   if (held_)
@@ -202,6 +214,7 @@ void ApplicationImpl::Shutdown() {
 }
 
 void ApplicationImpl::ApplyMenu() {
+  REQUIRE_UI_THREAD();
   if (quit_label_.empty())
     return;
   GRefPtr<GMenu> menu = GRefPtr<GMenu>::Adopt(g_menu_new());
@@ -215,6 +228,7 @@ void ApplicationImpl::ApplyMenu() {
 }
 
 void ApplicationImpl::Deliver(Request request) {
+  REQUIRE_UI_THREAD();
   if (!handler_) {
     pending_.push_back(std::move(request));
     return;
@@ -223,6 +237,7 @@ void ApplicationImpl::Deliver(Request request) {
 }
 
 void ApplicationImpl::Dispatch(const Request& request) {
+  REQUIRE_UI_THREAD();
   // The handler may shut the application down while it runs.
   CefRefPtr<ApplicationImpl> keep_alive(this);
   CefRefPtr<CefApplicationHandler> handler = handler_;
@@ -243,6 +258,7 @@ void ApplicationImpl::Dispatch(const Request& request) {
 int ApplicationImpl::OnCommandLine(GApplication* application,
                                    GApplicationCommandLine* command_line,
                                    gpointer data) {
+  REQUIRE_UI_THREAD();
   auto* self = static_cast<ApplicationImpl*>(data);
   int argc = 0;
   GUniqueStrv argv(
@@ -257,6 +273,7 @@ int ApplicationImpl::OnCommandLine(GApplication* application,
 
 // static
 void ApplicationImpl::OnActivate(GApplication* application, gpointer data) {
+  REQUIRE_UI_THREAD();
   static_cast<ApplicationImpl*>(data)->Deliver({RequestKind::kActivate, {}});
 }
 
@@ -264,6 +281,7 @@ void ApplicationImpl::OnActivate(GApplication* application, gpointer data) {
 void ApplicationImpl::OnQuitAction(GSimpleAction* action,
                                    GVariant* parameter,
                                    gpointer data) {
+  REQUIRE_UI_THREAD();
   static_cast<ApplicationImpl*>(data)->Deliver({RequestKind::kQuit, {}});
 }
 
@@ -272,10 +290,12 @@ void ApplicationImpl::OnQuitAction(GSimpleAction* action,
 // static
 CefRefPtr<CefApplication> CefApplication::Create(
     const CefString& application_id) {
+  REQUIRE_UI_THREAD();
   return platform::ApplicationImpl::Create(application_id.ToString());
 }
 
 // static
 CefRefPtr<CefApplication> CefApplication::GetInstance() {
+  REQUIRE_UI_THREAD();
   return platform::ApplicationImpl::Get();
 }

@@ -12,11 +12,12 @@
 #include <system_error>
 #include <utility>
 
+#include "include/base/thread_checks.h"
+#include "src/browser/browser_impl.h"
+#include "src/browser/browser_registry.h"
 #include "src/glib/g_error_holder.h"
 #include "src/glib/g_ref_ptr.h"
 #include "src/glib/g_unique_ptr.h"
-#include "src/browser/browser_impl.h"
-#include "src/browser/browser_registry.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ bool IsWebProcessChild(const std::filesystem::path& status_file) {
 void CefEvaluateInMainFrameForTesting(CefRefPtr<CefBrowser> browser,
                                       const CefString& script,
                                       EvaluateDone done) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefBrowser> live =
       browser ? platform::BrowserForIdentifier(browser->GetIdentifier())
               : nullptr;
@@ -93,6 +95,7 @@ std::vector<int> CefGetWebProcessIdsForTesting() {
 }
 
 void CefTerminateWebProcessForTesting(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefBrowser> live =
       browser ? platform::BrowserForIdentifier(browser->GetIdentifier())
               : nullptr;
@@ -103,6 +106,7 @@ void CefTerminateWebProcessForTesting(CefRefPtr<CefBrowser> browser) {
 }
 
 void CefDestroyTopLevelWindowForTesting(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<CefBrowser> live =
       browser ? platform::BrowserForIdentifier(browser->GetIdentifier())
               : nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "include/base/thread_checks.h"
 #include "src/glib/g_ref_ptr.h"
 
 namespace platform {
@@ -239,5 +240,6 @@ gboolean FileChooserTestAnswer::OnTimer(gpointer self) {
 void CefAnswerNextFileDialogForTesting(
     std::function<std::vector<CefString>(const CefFileDialogForTesting&)>
         answer) {
+  REQUIRE_UI_THREAD();
   platform::FileChooserTestAnswer::SetPending(std::move(answer));
 }

@@ -1,5 +1,6 @@
 #include "src/dialogs/file_dialog_runner_impl.h"
 
+#include "include/base/thread_checks.h"
 #include "include/cef_dialog_handler.h"
 
 #include <gtk/gtk.h>
@@ -41,6 +42,7 @@ void FileDialogRunnerImpl::RunFileDialog(
     const CefString& default_file_path,
     const std::vector<CefString>& accept_filters,
     CefRefPtr<CefRunFileDialogCallback> callback) {
+  REQUIRE_UI_THREAD();
   RunFileDialogFor(parent_widget, mode, title, default_file_path,
                    accept_filters, std::move(callback));
 }
@@ -101,6 +103,7 @@ void FileDialogRunnerImpl::Run(void* parent_window,
                                const CefString& default_file_path,
                                const CefString& filters,
                                CefRefPtr<CefFileDialogCallback> callback) {
+  REQUIRE_UI_THREAD();
   std::vector<CefString> words = SplitFilterText(filters.ToString());
   // A page that names no kind of file gets no chooser.
   if (words.empty()) {
@@ -116,6 +119,7 @@ void FileDialogRunnerImpl::Run(void* parent_window,
 
 // static
 CefRefPtr<CefFileDialogRunner> CefFileDialogRunner::Create() {
+  REQUIRE_UI_THREAD();
   if (!gdk_display_get_default())
     return nullptr;
   return new platform::FileDialogRunnerImpl();

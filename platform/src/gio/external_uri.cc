@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "include/base/thread_checks.h"
 #include "src/glib/g_error_holder.h"
 #include "src/glib/g_unique_ptr.h"
 
 bool CefLaunchExternalURI(const CefString& uri) {
+  REQUIRE_UI_THREAD();
   const std::string text = uri.ToString();
   GUniqueChars scheme(g_uri_parse_scheme(text.c_str()));
   if (!scheme)

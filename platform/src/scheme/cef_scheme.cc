@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "include/base/thread_checks.h"
 #include "include/cef_task.h"
 #include "src/browser/web_context.h"
 #include "src/scheme/scheme_handler_registry.h"
@@ -14,11 +15,13 @@ bool CefRegisterSchemeHandlerFactory(
     const CefString& scheme_name,
     const CefString& domain_name,
     CefRefPtr<CefSchemeHandlerFactory> factory) {
+  REQUIRE_UI_THREAD();
   return platform::SchemeHandlerRegistry::Get().Register(
       scheme_name.ToString(), domain_name.ToString(), factory);
 }
 
 bool CefClearSchemeHandlerFactories() {
+  REQUIRE_UI_THREAD();
   platform::SchemeHandlerRegistry::Get().Clear();
   return true;
 }

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "include/base/thread_checks.h"
 #include "src/task/closure_task.h"
 #include "src/task/platform_thread.h"
 #include "src/task/platform_threads.h"
@@ -76,5 +77,6 @@ void CefDoMessageLoopWork() {
 }
 
 void CefShutdownThreads() {
+  REQUIRE_UI_THREAD();
   PlatformThreads::Get().Shutdown();
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "include/base/cef_bind.h"
+#include "include/base/thread_checks.h"
 #include "src/ipc/router_messages.h"
 #include "src/wrapper/message_router_callback.h"
 
@@ -58,6 +59,7 @@ MessageRouterBrowserSide::MessageRouterBrowserSide()
 MessageRouterBrowserSide::~MessageRouterBrowserSide() = default;
 
 bool MessageRouterBrowserSide::AddHandler(Handler* handler, bool first) {
+  REQUIRE_UI_THREAD();
   if (!handler || HasHandler(handler))
     return false;
   if (first)
@@ -68,6 +70,7 @@ bool MessageRouterBrowserSide::AddHandler(Handler* handler, bool first) {
 }
 
 bool MessageRouterBrowserSide::RemoveHandler(Handler* handler) {
+  REQUIRE_UI_THREAD();
   if (!handler || !HasHandler(handler))
     return false;
   CancelPending(nullptr, handler);
@@ -77,6 +80,7 @@ bool MessageRouterBrowserSide::RemoveHandler(Handler* handler) {
 
 void MessageRouterBrowserSide::CancelPending(CefRefPtr<CefBrowser> browser,
                                              Handler* handler) {
+  REQUIRE_UI_THREAD();
   const std::optional<int> browser_id =
       browser ? std::optional<int>(browser->GetIdentifier()) : std::nullopt;
   CancelWhere(
@@ -89,6 +93,7 @@ void MessageRouterBrowserSide::CancelPending(CefRefPtr<CefBrowser> browser,
 
 int MessageRouterBrowserSide::GetPendingCount(CefRefPtr<CefBrowser> browser,
                                               Handler* handler) {
+  REQUIRE_UI_THREAD();
   const std::optional<int> browser_id =
       browser ? std::optional<int>(browser->GetIdentifier()) : std::nullopt;
   return static_cast<int>(
@@ -99,18 +104,21 @@ int MessageRouterBrowserSide::GetPendingCount(CefRefPtr<CefBrowser> browser,
 }
 
 void MessageRouterBrowserSide::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   if (browser)
     CancelWhere(OfBrowser(browser->GetIdentifier()), /*tell_page=*/false);
 }
 
 void MessageRouterBrowserSide::OnRenderProcessTerminated(
     CefRefPtr<CefBrowser> browser) {
+  REQUIRE_UI_THREAD();
   if (browser)
     CancelWhere(OfBrowser(browser->GetIdentifier()), /*tell_page=*/false);
 }
 
 void MessageRouterBrowserSide::OnBeforeBrowse(CefRefPtr<CefBrowser> browser,
                                               CefRefPtr<CefFrame> frame) {
+  REQUIRE_UI_THREAD();
   if (!browser || !frame)
     return;
   const int browser_id = browser->GetIdentifier();
@@ -132,6 +140,7 @@ bool MessageRouterBrowserSide::OnProcessMessageReceived(
     CefRefPtr<CefFrame> frame,
     CefProcessId source_process,
     CefRefPtr<CefProcessMessage> message) {
+  REQUIRE_UI_THREAD();
   if (!message)
     return false;
   const std::string name = message->GetName().ToString();
@@ -151,6 +160,7 @@ bool MessageRouterBrowserSide::OnProcessMessageReceived(
 }
 
 bool MessageRouterBrowserSide::HasHandler(Handler* handler) const {
+  REQUIRE_UI_THREAD();
   return std::find(handlers_.begin(), handlers_.end(), handler) !=
          handlers_.end();
 }
@@ -158,6 +168,7 @@ bool MessageRouterBrowserSide::HasHandler(Handler* handler) const {
 void MessageRouterBrowserSide::ReceiveQuery(CefRefPtr<CefBrowser> browser,
                                             CefRefPtr<CefFrame> frame,
                                             CefRefPtr<CefListValue> arguments) {
+  REQUIRE_UI_THREAD();
   if (!HasQueryShape(arguments) || !frame->IsValid())
     return;
   PendingQuery query;
@@ -180,6 +191,7 @@ void MessageRouterBrowserSide::ReceiveCancel(
     CefRefPtr<CefBrowser> browser,
     CefRefPtr<CefFrame> frame,
     CefRefPtr<CefListValue> arguments) {
+  REQUIRE_UI_THREAD();
   if (!HasCancelShape(arguments))
     return;
   const std::optional<int64_t> id = pending_.FindByPage(
@@ -194,6 +206,7 @@ void MessageRouterBrowserSide::ReceiveCancel(
 }
 
 void MessageRouterBrowserSide::Dispatch(int64_t id, const CefString& request) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<MessageRouterBrowserSide> keep_alive(this);
   // A handler may add or remove handlers while it runs: walk a copy and
   // skip the ones that are gone.
@@ -220,6 +233,7 @@ void MessageRouterBrowserSide::Dispatch(int64_t id, const CefString& request) {
 }
 
 void MessageRouterBrowserSide::OnReply(int64_t id, const QueryReply& reply) {
+  REQUIRE_UI_THREAD();
   const PendingQuery* open = pending_.Find(id);
   if (!open)
     return;
@@ -245,6 +259,7 @@ void MessageRouterBrowserSide::OnReply(int64_t id, const QueryReply& reply) {
 void MessageRouterBrowserSide::CancelWhere(
     const PendingQueryTable::Filter& filter,
     bool tell_page) {
+  REQUIRE_UI_THREAD();
   CefRefPtr<MessageRouterBrowserSide> keep_alive(this);
   for (int64_t id : pending_.Select(filter)) {
     // An earlier handler's OnQueryCanceled may have ended this one already.
@@ -288,6 +303,7 @@ void MessageRouterBrowserSide::SendDone(const PendingQuery& query) {
 // static
 CefRefPtr<CefMessageRouterBrowserSide> CefMessageRouterBrowserSide::Create(
     const CefMessageRouterConfig& config) {
+  REQUIRE_UI_THREAD();
   // The web process installs the default function names and sends every
   // response as an ordinary message, so nothing in |config| changes how the
   // router works (see cef_message_router.h).
