@@ -20,6 +20,7 @@
 #include "handler/root_window.h"
 #include "handler/root_window_manager.h"
 #include "include/base/cef_bind.h"
+#include "include/base/cef_weak_ptr.h"
 #include "include/cef_file_util.h"
 #include "include/cef_task.h"
 #include "include/cef_testing.h"
@@ -60,7 +61,7 @@ class UiScript {
   void Start() {
     deadline_ = Clock::now() + kScriptTimeout;
     CefPostTask(TID_UI,
-                base::BindOnce(&UiScript::Poll, base::Unretained(this)));
+                base::BindOnce(&UiScript::Poll, weak_factory_.GetWeakPtr()));
   }
 
   bool finished() const { return next_ == steps_.size() && !timed_out_; }
@@ -84,15 +85,17 @@ class UiScript {
       ClientHarness::CloseAllWindows();
       return;
     }
-    CefPostDelayedTask(TID_UI,
-                       base::BindOnce(&UiScript::Poll, base::Unretained(this)),
-                       kPollMs);
+    CefPostDelayedTask(
+        TID_UI, base::BindOnce(&UiScript::Poll, weak_factory_.GetWeakPtr()),
+        kPollMs);
   }
 
   std::vector<Step> steps_;
   size_t next_ = 0;
   bool timed_out_ = false;
   Clock::time_point deadline_;
+  // Last: a poll still queued when the test ends runs nothing.
+  base::WeakPtrFactory<UiScript> weak_factory_{this};
 };
 
 // The last answer of a script in the main window's page, refreshed on
@@ -126,7 +129,7 @@ class PageProbe {
     pending_ = true;
     CefEvaluateInMainFrameForTesting(
         browser, script_,
-        base::BindOnce(&PageProbe::OnResult, base::Unretained(this)));
+        base::BindOnce(&PageProbe::OnResult, weak_factory_.GetWeakPtr()));
   }
   void OnResult(bool ok, const CefString& json) {
     pending_ = false;
@@ -136,6 +139,8 @@ class PageProbe {
   const std::string script_;
   std::string value_;
   bool pending_ = false;
+  // Last: an answer that comes after the probe went reaches nothing.
+  base::WeakPtrFactory<PageProbe> weak_factory_{this};
 };
 
 // The text of this run's log files.

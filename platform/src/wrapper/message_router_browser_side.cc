@@ -51,6 +51,8 @@ PendingQueryTable::Filter OfBrowser(int browser_id) {
 
 }  // namespace
 
+// Unretained: only this router owns the channel, and replies reach it on the
+// UI thread, where the router dies, so the channel never outlives it.
 MessageRouterBrowserSide::MessageRouterBrowserSide()
     : channel_(std::make_shared<ReplyChannel>(
           base::BindRepeating(&MessageRouterBrowserSide::OnReply,
