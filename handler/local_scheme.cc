@@ -33,6 +33,7 @@ class LocalSchemeHandler : public CefResourceHandler {
   bool Open(CefRefPtr<CefRequest> request,
             bool& handle_request,
             CefRefPtr<CefCallback> callback) override {
+    REQUIRE_NOT_UI_THREAD();
     const std::string url = request->GetURL().ToString();
     TAVRI_LOG("LocalSchemeHandler::Open: %s", url.c_str());
     handle_request = true;
@@ -60,6 +61,7 @@ class LocalSchemeHandler : public CefResourceHandler {
   void GetResponseHeaders(CefRefPtr<CefResponse> response,
                           int64_t& response_length,
                           CefString& redirectUrl) override {
+    REQUIRE_NOT_UI_THREAD();
     response->SetMimeType(mime_type_);
     response->SetStatus(200);
     response_length = static_cast<int64_t>(data_.size());
@@ -69,6 +71,7 @@ class LocalSchemeHandler : public CefResourceHandler {
             int bytes_to_read,
             int& bytes_read,
             CefRefPtr<CefResourceReadCallback> callback) override {
+    REQUIRE_NOT_UI_THREAD();
     bytes_read = 0;
     if (offset_ >= data_.size() || bytes_to_read <= 0)
       return false;
@@ -80,7 +83,7 @@ class LocalSchemeHandler : public CefResourceHandler {
     return true;
   }
 
-  void Cancel() override {}
+  void Cancel() override { REQUIRE_NOT_UI_THREAD(); }
 
  private:
   std::string data_;
@@ -101,6 +104,7 @@ class LocalSchemeHandlerFactory : public CefSchemeHandlerFactory {
                                        CefRefPtr<CefFrame> frame,
                                        const CefString& scheme_name,
                                        CefRefPtr<CefRequest> request) override {
+    REQUIRE_NOT_UI_THREAD();
     return new LocalSchemeHandler();
   }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "include/base/thread_checks.h"
+
 ResourceContentHandler::ResourceContentHandler(std::string content,
                                                std::string mime_type)
     : content_(std::move(content)), mime_type_(std::move(mime_type)) {}
@@ -11,6 +13,7 @@ ResourceContentHandler::ResourceContentHandler(std::string content,
 bool ResourceContentHandler::Open(CefRefPtr<CefRequest> request,
                                   bool& handle_request,
                                   CefRefPtr<CefCallback> callback) {
+  REQUIRE_NOT_UI_THREAD();
   handle_request = true;
   return true;
 }
@@ -18,6 +21,7 @@ bool ResourceContentHandler::Open(CefRefPtr<CefRequest> request,
 void ResourceContentHandler::GetResponseHeaders(CefRefPtr<CefResponse> response,
                                                 int64_t& response_length,
                                                 CefString& redirectUrl) {
+  REQUIRE_NOT_UI_THREAD();
   response->SetStatus(200);
   response->SetStatusText("OK");
   response->SetMimeType(mime_type_);
@@ -28,6 +32,7 @@ bool ResourceContentHandler::Read(void* data_out,
                                   int bytes_to_read,
                                   int& bytes_read,
                                   CefRefPtr<CefResourceReadCallback> callback) {
+  REQUIRE_NOT_UI_THREAD();
   bytes_read = 0;
   if (offset_ >= content_.size() || bytes_to_read <= 0)
     return false;
@@ -40,5 +45,6 @@ bool ResourceContentHandler::Read(void* data_out,
 }
 
 void ResourceContentHandler::Cancel() {
+  REQUIRE_NOT_UI_THREAD();
   offset_ = content_.size();
 }

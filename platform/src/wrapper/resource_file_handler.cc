@@ -7,9 +7,12 @@
 
 #include <utility>
 
+#include "include/base/thread_checks.h"
+
 // static
 CefRefPtr<CefResourceHandler> ResourceFileHandler::Open(const std::string& path,
                                                         std::string mime_type) {
+  REQUIRE_NOT_UI_THREAD();
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0)
     return nullptr;
@@ -34,6 +37,7 @@ ResourceFileHandler::~ResourceFileHandler() {
 bool ResourceFileHandler::Open(CefRefPtr<CefRequest> request,
                                bool& handle_request,
                                CefRefPtr<CefCallback> callback) {
+  REQUIRE_NOT_UI_THREAD();
   handle_request = true;
   return fd_ >= 0;
 }
@@ -41,6 +45,7 @@ bool ResourceFileHandler::Open(CefRefPtr<CefRequest> request,
 void ResourceFileHandler::GetResponseHeaders(CefRefPtr<CefResponse> response,
                                              int64_t& response_length,
                                              CefString& redirectUrl) {
+  REQUIRE_NOT_UI_THREAD();
   response->SetStatus(200);
   response->SetStatusText("OK");
   response->SetMimeType(mime_type_);
@@ -51,6 +56,7 @@ bool ResourceFileHandler::Read(void* data_out,
                                int bytes_to_read,
                                int& bytes_read,
                                CefRefPtr<CefResourceReadCallback> callback) {
+  REQUIRE_NOT_UI_THREAD();
   bytes_read = 0;
   if (fd_ < 0 || bytes_to_read <= 0)
     return false;
@@ -67,6 +73,7 @@ bool ResourceFileHandler::Read(void* data_out,
 }
 
 void ResourceFileHandler::Cancel() {
+  REQUIRE_NOT_UI_THREAD();
   Close();
 }
 
