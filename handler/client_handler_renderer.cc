@@ -35,6 +35,7 @@ bool ClientHandler::GetAudioParameters(CefRefPtr<CefBrowser> browser,
 void ClientHandler::OnAudioStreamStarted(CefRefPtr<CefBrowser> browser,
                                          const CefAudioParameters& params,
                                          int channels) {
+  REQUIRE_NOT_UI_THREAD();
   TAVRI_LOG(
       "channel_layout:%d, sample_rate:%d, frames_per_buffer:%d, channels:%d",
       params.channel_layout, params.sample_rate, params.frames_per_buffer,
@@ -45,6 +46,7 @@ void ClientHandler::OnAudioStreamPacket(CefRefPtr<CefBrowser> browser,
                                         const float** data,
                                         int frames,
                                         int64_t pts) {
+  REQUIRE_NOT_UI_THREAD();
   MainContext* context = MainContext::Get();
   if (!context || !context->CaptureAudio())
     return;
@@ -53,11 +55,13 @@ void ClientHandler::OnAudioStreamPacket(CefRefPtr<CefBrowser> browser,
 }
 
 void ClientHandler::OnAudioStreamStopped(CefRefPtr<CefBrowser> browser) {
+  REQUIRE_NOT_UI_THREAD();
   TAVRI_LOG_ENTRY();
 }
 
 void ClientHandler::OnAudioStreamError(CefRefPtr<CefBrowser> browser,
                                        const CefString& message) {
+  REQUIRE_NOT_UI_THREAD();
   TAVRI_LOG_ENTRY();
 }
 

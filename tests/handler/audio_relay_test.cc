@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_context_impl.h"
@@ -192,6 +193,15 @@ class AudioRelayTest : public testing::Test {
   MainMessageLoopStd main_loop_;
   std::unique_ptr<MainContextImpl> context_;
   test_support::FakeHttpServer server_;
+  // Hands |packet| to the handler the way the platform does: on an audio
+  // thread, never on the UI thread.
+  void DeliverPacket(Packet& packet, int frames, int64_t pts) {
+    std::thread audio([&] {
+      handler_->OnAudioStreamPacket(browser_, packet.data(), frames, pts);
+    });
+    audio.join();
+  }
+
   test_support::RecordingHandlerDelegate delegate_;
   CefRefPtr<CountingHandler> handler_;
   CefRefPtr<CefBrowser> browser_;
@@ -216,14 +226,14 @@ TEST_F(AudioRelayTest, PacketsReachThePageOnlyWhileCapturing) {
 
   // Off at start: dropped. Messages keep their order, so once the next
   // packet has arrived a sent one would have arrived before it.
-  handler_->OnAudioStreamPacket(browser_, silent.data(), 480, 0);
+  DeliverPacket(silent, 480, 0);
   context_->SetCaptureAudio(true);
-  handler_->OnAudioStreamPacket(browser_, first.data(), 480, 10);
+  DeliverPacket(first, 480, 10);
   ASSERT_TRUE(WaitForScript(browser_, "got.events.length == 1"));
   context_->SetCaptureAudio(false);
-  handler_->OnAudioStreamPacket(browser_, silent.data(), 480, 20);
+  DeliverPacket(silent, 480, 20);
   context_->SetCaptureAudio(true);
-  handler_->OnAudioStreamPacket(browser_, second.data(), 256, 30);
+  DeliverPacket(second, 256, 30);
   ASSERT_TRUE(WaitForScript(browser_, "got.events.length == 2"));
 
   EXPECT_EQ(Page("got.bad"), "0");
