@@ -12,6 +12,7 @@
 
 #include <set>
 
+#include "include/base/thread_checks.h"
 #include "include/cef_client.h"
 #include "include/cef_thread.h"
 #include "include/wrapper/cef_message_router.h"
@@ -95,12 +96,20 @@ class BaseClientHandler : public CefClient,
       CefRefPtr<CefRequest> request) override;
 
   // UI thread.
-  int browser_count() const { return browser_count_; }
+  int browser_count() const {
+    REQUIRE_UI_THREAD();
+    return browser_count_;
+  }
   CefRefPtr<CefMessageRouterBrowserSide> message_router() const {
+    REQUIRE_UI_THREAD();
     return message_router_;
   }
-  CefRefPtr<CefThread> task_thread() const { return task_thread_; }
+  CefRefPtr<CefThread> task_thread() const {
+    REQUIRE_UI_THREAD();
+    return task_thread_;
+  }
   CefRefPtr<CefResourceManager> resource_manager() const {
+    REQUIRE_UI_THREAD();
     return resource_manager_;
   }
 

@@ -18,6 +18,7 @@
 
 #include "handler/client_handler.h"
 #include "handler/root_window.h"
+#include "include/base/thread_checks.h"
 #include "windows/views_window.h"
 
 namespace client {
@@ -105,7 +106,10 @@ class RootWindowViews : public RootWindow,
   void OnTest(int test_id) override;
   void OnExit() override;
 
-  CefRefPtr<ViewsWindow> views_window() const { return window_; }
+  CefRefPtr<ViewsWindow> views_window() const {
+    REQUIRE_UI_THREAD();
+    return window_;
+  }
 
  private:
   ~RootWindowViews() override;

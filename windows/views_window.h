@@ -15,6 +15,7 @@
 
 #include "handler/root_window.h"
 #include "include/base/cef_weak_ptr.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "include/cef_command_line.h"
@@ -130,9 +131,18 @@ class ViewsWindow : public CefBrowserViewDelegate,
   // address has been reported by then.
   void FirstLoadTimeout();
 
-  CefRefPtr<CefWindow> window() const { return window_; }
-  CefRefPtr<CefBrowserView> browser_view() const { return browser_view_; }
-  const std::string& address() const { return address_; }
+  CefRefPtr<CefWindow> window() const {
+    REQUIRE_UI_THREAD();
+    return window_;
+  }
+  CefRefPtr<CefBrowserView> browser_view() const {
+    REQUIRE_UI_THREAD();
+    return browser_view_;
+  }
+  const std::string& address() const {
+    REQUIRE_UI_THREAD();
+    return address_;
+  }
 
   // CefBrowserViewDelegate:
   CefRefPtr<CefBrowserViewDelegate> GetDelegateForPopupBrowserView(
