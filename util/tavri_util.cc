@@ -1,8 +1,10 @@
 #include "util/tavri_util.h"
 
+#include <pthread.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -80,7 +82,22 @@ std::string GetDeviceID() {
 }
 
 uint64_t GetCurrentTid() {
-  return static_cast<uint64_t>(gettid());
+  // Asking the kernel costs a system call, and the logger asks on every
+  // line; a thread keeps its id. The one thread of a forked child has a new
+  // id: a fork starts a new generation of the cache.
+  static std::atomic<unsigned> fork_generation{0};
+  static const int registered = pthread_atfork(nullptr, nullptr, [] {
+    fork_generation.fetch_add(1, std::memory_order_relaxed);
+  });
+  (void)registered;
+  thread_local unsigned cached_generation = 0;
+  thread_local pid_t cached_tid = 0;
+  const unsigned generation = fork_generation.load(std::memory_order_relaxed);
+  if (cached_tid == 0 || cached_generation != generation) {
+    cached_tid = gettid();
+    cached_generation = generation;
+  }
+  return static_cast<uint64_t>(cached_tid);
 }
 
 unsigned int GetFreeMemoryMB() {
