@@ -4,7 +4,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -13,22 +12,19 @@
 #include <utility>
 #include <vector>
 
+#include "diagnostics/log_line_format.h"
+#include "diagnostics/log_run_folder.h"
 #include "include/base/cef_logging.h"
 #include "include/cef_file_enumerator.h"
 #include "include/cef_file_util.h"
 #include "include/cef_path_util.h"
 #include "include/cef_time.h"
-#include "util/secret_mask.h"
 #include "util/tavri_util.h"
 
 namespace {
 
 const char kSep[] = "/";
 const char kLogRootName[] = "tv_logs";
-
-// Shared by every logger of the process: one run folder per start.
-std::string g_log_dir;
-std::string g_folder_name;
 
 // Registered once at start-up, read by each upload.
 std::mutex g_uploader_mutex;
@@ -77,42 +73,22 @@ std::vector<CefString> EnumerateOldDirsOrFiles(const std::string& folder,
   return result;
 }
 
-// The whole message of |format| with its secrets masked. Masking comes
-// before the cut to the line's size, so that a cut can never leave the
-// start of a secret readable (an address cut before its "@").
-std::string FormatMasked(const char* format, va_list args) {
-  if (!format)
-    return std::string();
-  va_list measure;
-  va_copy(measure, args);
-  const int length = vsnprintf(nullptr, 0, format, measure);
-  va_end(measure);
-  if (length <= 0)
-    return std::string();
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  vsnprintf(text.data(), text.size(), format, args);
-  text.resize(static_cast<size_t>(length));
-  return tavri_util::MaskUrlSecrets(text);
-}
-
-// Appends |message| after the |used| bytes of prefix; text beyond
-// |size| - 1 bytes is cut and the last byte stays zero.
-void AppendMessage(char* buffer,
-                   size_t size,
-                   int used,
-                   const std::string& message) {
-  size_t at = used < 0 ? 0 : std::min(static_cast<size_t>(used), size - 1);
-  const size_t room = size - 1 - at;
-  const size_t n = std::min(room, message.size());
-  memcpy(buffer + at, message.data(), n);
-  buffer[at + n] = '\0';
-  buffer[size - 1] = '\0';
+// A line of the writer thread itself.
+__attribute__((format(printf, 3, 4))) size_t
+FormatWriterLine(char* buffer, size_t size, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const size_t length = FormatLogLine(buffer, size, 4, __FILE__, __LINE__,
+                                      "LogThread", format, args);
+  va_end(args);
+  return length;
 }
 
 std::function<void(const std::string&, int)>& WriteFailureCallback() {
   static auto* callback = new std::function<void(const std::string&, int)>();
   return *callback;
 }
+
 std::mutex& WriteFailureMutex() {
   static auto* mutex = new std::mutex();
   return *mutex;
@@ -130,12 +106,7 @@ std::string MakeQarnLogFolder() {
   return folder;
 }
 
-void FileLogger::FreeDeleter::operator()(char* p) const {
-  free(p);
-}
-
-FileLogger::FileLogger()
-    : queue_event_(CefWaitableEvent::CreateWaitableEvent(true, false)) {}
+FileLogger::FileLogger(size_t queue_bytes) : queue_(queue_bytes) {}
 
 FileLogger::~FileLogger() {
   Terminate();
@@ -156,6 +127,8 @@ void FileLogger::Destroy(FileLogger* logger) {
   if (!logger)
     return;
   logger->Terminate();
+  std::lock_guard<std::mutex> lock(logger->mutex_);
+  logger->queue_.Clear();
 }
 
 std::string FileLogger::GetProfilesFolder() {
@@ -175,41 +148,40 @@ void FileLogger::DeleteOldLogFiles() {
 }
 
 void FileLogger::ResetRunFolderForTesting() {
-  g_log_dir.clear();
-  g_folder_name.clear();
+  LogRunFolder::ResetForTesting();
 }
 
 void FileLogger::MakeLogFolder() {
-  if (!g_log_dir.empty())
+  if (!LogRunFolder::Path().empty())
     return;
-  g_log_dir = MakeQarnLogFolder();
-  cef_time_t now = {};
-  cef_time_now_local(&now);
-  char name[64];
-  snprintf(name, sizeof(name), "%d_%d_%d_%d_%d_%d", now.year, now.month,
-           now.day_of_month, now.hour, now.minute, now.second);
-  g_folder_name = name;
-  g_log_dir += kSep + g_folder_name;
-  CefCreateDirectory(g_log_dir);
+  LogRunFolder::MakeOnce(GetQarnLogFolder());
+  // Lines logged before the folder existed can go now.
+  Kick();
 }
 
 void FileLogger::SetModuleName(const std::string& name) {
-  if (!name.empty())
-    module_name_ = name;
+  if (name.empty())
+    return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  module_name_ = name;
 }
 
 std::string FileLogger::GetLogPath(std::string sub) {
-  if (g_log_dir.empty())
-    g_log_dir = MakeQarnLogFolder();
+  std::string folder = LogRunFolder::Path();
+  if (folder.empty()) {
+    // Never the log root itself: every later line would land there.
+    folder = LogRunFolder::MakeOnce(GetQarnLogFolder());
+    Kick();
+  }
   if (sub.empty())
-    return g_log_dir;
-  std::string path = g_log_dir + kSep + sub;
+    return folder;
+  std::string path = folder + kSep + sub;
   CefCreateDirectory(path);
   return path;
 }
 
 std::string FileLogger::LogPath() const {
-  return g_log_dir;
+  return LogRunFolder::Path();
 }
 
 bool FileLogger::LevelPasses(int level) const {
@@ -224,129 +196,254 @@ void FileLogger::EnsureWriterThread() {
   std::lock_guard<std::mutex> lock(thread_mutex_);
   if (thread_started_.load(std::memory_order_relaxed))
     return;
-  quit_ = false;
   writer_thread_ = std::thread(&FileLogger::LogThread, this);
   thread_started_.store(true, std::memory_order_release);
 }
 
-void FileLogger::Enqueue(Line line) {
-  bool was_empty = false;
+void FileLogger::Enqueue(std::string_view line) {
+  bool wake = false;
   {
-    base::AutoLock lock(queue_lock_);
-    was_empty = queue_.empty();
-    queue_.push_back(std::move(line));
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (terminating_ || quit_.load(std::memory_order_relaxed))
+      return;
+    // Only the line that finds nothing waiting wakes the writer: it takes
+    // all lines at once and looks again before it sleeps.
+    wake = queue_.untaken_lines() == 0 && !kicked_;
+    if (!queue_.Push(line)) {
+      ++dropped_;
+      return;
+    }
+    ++queued_;
+    kicked_ = kicked_ || wake;
   }
-  // The writer takes the whole queue at once, so only the line that finds it
-  // empty needs to wake it; the event stays set until the writer waits.
-  if (was_empty)
-    queue_event_->Signal();
+  if (wake)
+    writer_wake_.notify_one();
 }
 
+void FileLogger::Kick() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    kicked_ = true;
+  }
+  writer_wake_.notify_one();
+}
+
+namespace {
+
+// One buffer per thread for the line being formatted.
+char* ThreadLineBuffer() {
+  thread_local char buffer[4096];
+  return buffer;
+}
+
+}  // namespace
+
 void FileLogger::Log(int level,
-                     std::string file,
+                     std::string_view file,
                      unsigned int line,
-                     std::string function,
+                     std::string_view function,
                      const char* format,
                      ...) {
   if (!LevelPasses(level))
     return;
   EnsureWriterThread();
-  if (quit_)
+  if (quit_.load(std::memory_order_relaxed))
     return;
-  Line buffer(static_cast<char*>(malloc(kLineSize)));
-  if (!buffer)
-    return;
-  cef_time_t now = {};
-  cef_time_now_local(&now);
-  // Up to 2047 bytes of text; the last byte of the buffer stays zero.
-  const size_t limit = kLineSize;
-  int used = snprintf(
-      buffer.get(), limit,
-      "\n[%d][%4d-%02d-%02d][%02u:%02u:%02u:%03u][%llu][%s:%u][%s]", level,
-      now.year, now.month, now.day_of_month, static_cast<unsigned>(now.hour),
-      static_cast<unsigned>(now.minute), static_cast<unsigned>(now.second),
-      static_cast<unsigned>(now.millisecond),
-      static_cast<unsigned long long>(tavri_util::GetCurrentTid()),
-      BaseName(file).c_str(), line, function.c_str());
+  char* buffer = ThreadLineBuffer();
   va_list args;
   va_start(args, format);
-  AppendMessage(buffer.get(), limit, used, FormatMasked(format, args));
+  // Up to 2047 bytes of text.
+  const size_t length = FormatLogLine(buffer, kLineSize, level, file, line,
+                                      function, format, args);
   va_end(args);
-  Enqueue(std::move(buffer));
+  Enqueue(std::string_view(buffer, length));
 }
 
 void FileLogger::LogLong(int level, const char* format, ...) {
   if (!LevelPasses(level))
     return;
   EnsureWriterThread();
-  if (quit_)
+  if (quit_.load(std::memory_order_relaxed))
     return;
-  Line buffer(static_cast<char*>(malloc(kLongLineSize)));
-  if (!buffer)
-    return;
-  cef_time_t now = {};
-  cef_time_now_local(&now);
-  const size_t limit = kLongLineSize;
-  int used = snprintf(
-      buffer.get(), limit, "\n[%4d-%02d-%02d][%02u:%02u:%02u:%03u]", now.year,
-      now.month, now.day_of_month, static_cast<unsigned>(now.hour),
-      static_cast<unsigned>(now.minute), static_cast<unsigned>(now.second),
-      static_cast<unsigned>(now.millisecond));
+  char* buffer = ThreadLineBuffer();
   va_list args;
   va_start(args, format);
-  AppendMessage(buffer.get(), limit, used, FormatMasked(format, args));
+  const size_t length = FormatLongLogLine(buffer, kLongLineSize, format, args);
   va_end(args);
-  Enqueue(std::move(buffer));
+  Enqueue(std::string_view(buffer, length));
+}
+
+bool FileLogger::Flush() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!thread_started_.load(std::memory_order_acquire))
+    return queued_ == 0;  // a line would have started the writer
+  const uint64_t queued = queued_;
+  const uint64_t dropped = dropped_;
+  const uint64_t round = rounds_;
+  const uint64_t lost = lost_total_;
+  auto done = [&] {
+    return handled_lines_ >= queued && dropped_reported_ >= dropped;
+  };
+  if (done())
+    return true;
+  kicked_ = true;
+  writer_wake_.notify_one();
+  flushed_.wait(lock, [&] {
+    return done() || writer_ended_ || (waiting_for_folder_ && rounds_ > round);
+  });
+  return done() && lost_total_ == lost;
 }
 
 void FileLogger::Terminate() {
-  std::lock_guard<std::mutex> lock(thread_mutex_);
+  std::lock_guard<std::mutex> thread_lock(thread_mutex_);
   // A terminated logger never starts a writer again, even if no line was
   // ever logged before.
   thread_started_.store(true, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    terminating_ = true;
+  }
   quit_ = true;
-  queue_event_->Signal();
+  writer_wake_.notify_one();
+  // The writer writes what was queued before, then ends.
   if (writer_thread_.joinable())
     writer_thread_.join();
-  {
-    base::AutoLock queue_lock(queue_lock_);
-    queue_.clear();
-  }
   file_writer_ = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writer_ended_ = true;
+  }
+  flushed_.notify_all();
 }
 
 void FileLogger::LogThread() {
-  std::deque<Line> taken;
-  while (!quit_) {
-    queue_event_->Wait();
-    if (quit_)
-      return;
-    if (!file_writer_ && !OpenNewLogFile()) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    writer_wake_.wait(lock, [this] { return kicked_ || terminating_; });
+    kicked_ = false;
+    const bool last_round = terminating_;
+    lock.unlock();
+    const std::string folder = LogRunFolder::Path();
+    lock.lock();
+    ++rounds_;
+    waiting_for_folder_ = folder.empty();
+    if (waiting_for_folder_) {
+      flushed_.notify_all();
+      // Without a folder the lines have nowhere to go; they wait for it,
+      // or go with the logger at its end.
+      if (last_round)
+        break;
+      continue;
+    }
+    const LogLineRing::Batch batch = queue_.Take();
+    const uint64_t dropped = dropped_ - dropped_reported_;
+    lock.unlock();
+    const bool written = WriteBatch(folder, batch, dropped);
+    lock.lock();
+    queue_.Release(batch);
+    if (!written) {
+      // No file can be opened: every later line is dropped.
       quit_ = true;
-      return;
+      break;
     }
-    {
-      base::AutoLock lock(queue_lock_);
-      taken.swap(queue_);
-    }
-    for (Line& line : taken) {
-      const int64_t n = static_cast<int64_t>(strlen(line.get()));
-      if (max_file_size_ != 0 && written_ + n > max_file_size_) {
-        file_writer_ = nullptr;
-        if (!OpenNewLogFile()) {
-          quit_ = true;
-          return;
-        }
-      }
-      WriteLine(line.get(), static_cast<size_t>(n));
-      line.reset();
-    }
-    taken.clear();
+    handled_lines_ += batch.lines;
+    lost_total_ += batch_lost_;
+    dropped_reported_ += dropped;
+    flushed_.notify_all();
+    const bool more =
+        queue_.untaken_lines() > 0 || dropped_ > dropped_reported_;
+    if (last_round && !more)
+      break;
+    // Lines that came while this batch was written woke nobody.
+    kicked_ = kicked_ || more;
   }
+  writer_ended_ = true;
+  flushed_.notify_all();
 }
 
-std::string FileLogger::NextLogFilePath() const {
-  const std::string stem = g_log_dir + kSep + module_name_ + "-" +
+bool FileLogger::WriteBatch(const std::string& folder,
+                            const LogLineRing::Batch& batch,
+                            uint64_t dropped) {
+  batch_lost_ = 0;
+  if (batch.lines == 0 && dropped == 0)
+    return true;
+  if (!file_writer_ && !OpenNewLogFile(folder))
+    return false;
+  bool ok = true;
+  // The taken lines stay as they are until released: no lock needed.
+  queue_.ForEachLine(batch, [&](std::string_view line) {
+    ok = ok && AppendToFile(folder, line);
+  });
+  if (ok && dropped > 0) {
+    char line[kLineSize];
+    const size_t length =
+        FormatWriterLine(line, sizeof(line),
+                         "%llu log lines were dropped: the log queue was full",
+                         static_cast<unsigned long long>(dropped));
+    ok = AppendToFile(folder, std::string_view(line, length));
+    // The writer's own line is no caller's.
+    --pending_lines_;
+  }
+  WritePending();
+  return ok;
+}
+
+// Gathers |line| into the pending write; a line that would make the file
+// pass its limit goes into a new file, after the pending bytes.
+bool FileLogger::AppendToFile(const std::string& folder,
+                              std::string_view line) {
+  const auto n = static_cast<int64_t>(line.size());
+  const auto pending = static_cast<int64_t>(pending_.size());
+  if (max_file_size_ != 0 && written_ + pending + n > max_file_size_) {
+    WritePending();
+    if (!OpenNewLogFile(folder))
+      return false;
+  }
+  pending_.append(line);
+  ++pending_lines_;
+  return true;
+}
+
+void FileLogger::WritePending() {
+  if (!WritePendingOnce() || lost_lines_ == 0)
+    return;
+  char line[kLineSize];
+  const size_t length = FormatWriterLine(
+      line, sizeof(line),
+      "%lld log lines were lost: the file could not be written",
+      static_cast<long long>(lost_lines_));
+  lost_lines_ = 0;
+  pending_.append(line, length);
+  WritePendingOnce();
+}
+
+bool FileLogger::WritePendingOnce() {
+  if (pending_.empty() || !file_writer_)
+    return false;
+  const size_t size = pending_.size();
+  const bool written = file_writer_->Write(pending_.data(), 1, size) == size &&
+                       file_writer_->Flush() == 0;
+  if (written) {
+    written_ += static_cast<int64_t>(size);
+  } else {
+    const int error = errno;
+    if (lost_lines_ == 0)
+      ReportWriteFailure(file_path_, error, "lines are lost until it can");
+    lost_lines_ += pending_lines_;
+    batch_lost_ += pending_lines_;
+  }
+  pending_.clear();
+  pending_lines_ = 0;
+  return written;
+}
+
+std::string FileLogger::NextLogFilePath(const std::string& folder) {
+  std::string module_name;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    module_name = module_name_;
+  }
+  const std::string stem = folder + kSep + module_name + "-" +
                            std::to_string(getpid()) + "_" +
                            std::to_string(LocalSecondsAsUtc());
   std::string path = stem + ".log";
@@ -357,12 +454,11 @@ std::string FileLogger::NextLogFilePath() const {
   return path;
 }
 
-bool FileLogger::OpenNewLogFile() {
+bool FileLogger::OpenNewLogFile(const std::string& folder) {
   file_writer_ = nullptr;
-  // Without a run folder the name would land in the file system's root.
-  if (g_log_dir.empty())
-    return false;
-  file_path_ = NextLogFilePath();
+  pending_.clear();
+  pending_lines_ = 0;
+  file_path_ = NextLogFilePath(folder);
   file_writer_ = CefStreamWriter::CreateForFile(file_path_);
   written_ = 0;
   if (!file_writer_) {
@@ -370,24 +466,6 @@ bool FileLogger::OpenNewLogFile() {
     return false;
   }
   return true;
-}
-
-void FileLogger::WriteLine(const char* line, size_t n) {
-  const bool written =
-      file_writer_->Write(line, 1, n) == n && file_writer_->Flush() == 0;
-  if (!written) {
-    const int error = errno;
-    if (lost_lines_++ == 0)
-      ReportWriteFailure(file_path_, error, "lines are lost until it can");
-    return;
-  }
-  written_ += static_cast<int64_t>(n);
-  if (lost_lines_ == 0)
-    return;
-  Log(4, __FILE__, __LINE__, __func__,
-      "%lld log lines were lost: the file could not be written",
-      static_cast<long long>(lost_lines_));
-  lost_lines_ = 0;
 }
 
 // static
@@ -430,7 +508,8 @@ void FileLogger::UploadLogs(const std::string& user_number,
   FileLogger::Instance()->Log(4, __FILE__, __LINE__, "UploadLogs",
                               "user number:%s, upload_dmp:%d",
                               user_number.c_str(), upload_dmp ? 1 : 0);
-  if (g_log_dir.empty() || user_number.empty()) {
+  const LogRunFolder::Snapshot run_folder = LogRunFolder::Current();
+  if (run_folder.path.empty() || user_number.empty()) {
     uploading_ = false;
     return;
   }
@@ -440,8 +519,8 @@ void FileLogger::UploadLogs(const std::string& user_number,
     uploader = g_uploader;
   }
   if (uploader) {
-    uploader->Upload({user_number, partner_id, room_number, g_log_dir,
-                      g_folder_name, upload_dmp, upload_all});
+    uploader->Upload({user_number, partner_id, room_number, run_folder.path,
+                      run_folder.name, upload_dmp, upload_all});
   }
   uploading_ = false;
 }

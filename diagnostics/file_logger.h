@@ -1,45 +1,57 @@
 // The process-wide diagnostic log.
 //
-// A Log() call formats one line on the calling thread into a heap buffer,
-// with the secrets of every address and credential parameter in it masked
-// (see MaskUrlSecrets), so that no caller can write one in the clear,
-// appends it to a queue under a short lock and returns; one writer thread per
-// logger appends queued lines to the current log file and flushes each one.
-// Every start of the process writes into a run folder of its own (named after
-// the local start time) inside the log root; a file is replaced by a new one
-// before it would grow past the maximum size; run folders older than seven
-// days are deleted at the next start.
+// A Log() call formats one line on the calling thread into a buffer of that
+// thread, with the secrets of every address and credential parameter in it
+// masked (see MaskUrlSecrets) so that no caller can write one in the clear,
+// copies it into this logger's bounded queue under a short lock and
+// returns: it never waits for the disk, and allocates only to mask a
+// message that may hold a secret. One writer
+// thread per logger takes every queued line at once and appends them to the
+// current log file with one write and one flush per batch, so the file is
+// complete up to the last batch if the process dies. A line that finds the
+// queue full is dropped; the writer then writes how many were dropped.
 //
-// Threading: Log() and LogLong() may be called from any thread. Instance(),
-// MakeLogFolder(), SetModuleName() and GetLogPath() run during start-up on
-// the main thread before other threads exist. UploadLogs() blocks on the
-// network and runs on the caller's thread (the bridge's task thread).
+// Every start of the process writes into a run folder of its own (named after
+// the local start time) inside the log root (LogRunFolder); lines logged
+// before the folder exists wait in the queue and go into it once it is made.
+// A file is replaced by a new one before it would grow past the maximum
+// size; run folders older than seven days are deleted at the next start.
+//
+// Threading: Log(), LogLong(), Flush() and the folder accessors may be
+// called from any thread. Instance(), MakeLogFolder() and SetModuleName()
+// run during start-up on the main thread. Flush() and Terminate() wait for
+// the disk: for the end of the process and for tests, not for a UI thread
+// that has windows open. UploadLogs() blocks on the network and runs on the
+// caller's thread (the bridge's task thread).
 #ifndef DIAGNOSTICS_FILE_LOGGER_H_
 #define DIAGNOSTICS_FILE_LOGGER_H_
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
+#include "diagnostics/log_line_ring.h"
 #include "diagnostics/log_uploader.h"
-#include "include/base/cef_lock.h"
 #include "include/cef_ref_ptr.h"
 #include "include/cef_stream.h"
-#include "include/cef_waitable_event.h"
 
 class FileLogger {
  public:
   static constexpr int64_t kDefaultMaxFileSize = 10000000;
   static constexpr int64_t kOldRunFolderAgeSeconds = 604800;
+  // Room for queued lines: about ten thousand lines of usual length.
+  static constexpr size_t kDefaultQueueBytes = 2 * 1024 * 1024;
 
-  // Loggers are made by Instance()/Instance2(); tests may make their own.
-  FileLogger();
+  // Loggers are made by Instance()/Instance2(); tests may make their own,
+  // with a queue of |queue_bytes|.
+  explicit FileLogger(size_t queue_bytes = kDefaultQueueBytes);
   ~FileLogger();
   FileLogger(const FileLogger&) = delete;
   FileLogger& operator=(const FileLogger&) = delete;
@@ -59,22 +71,28 @@ class FileLogger {
   // <user data>/<executable name up to its first space>/Profiles, created.
   static std::string GetProfilesFolder();
 
-  // Stops the writer thread; lines still queued are dropped and every later
-  // line is dropped too.
+  // Writes the lines logged before the call, then stops the writer thread;
+  // every later line is dropped.
   void Terminate();
+  // Returns once every line logged before the call is in the file (and the
+  // count of lines dropped until then). False when they cannot be written:
+  // no run folder yet, no file, or the logger was terminated first.
+  bool Flush();
   // Creates this run's folder inside the log root (once per process).
   void MakeLogFolder();
-  // First part of the log file names; must be set before the first line.
+  // First part of the log file names; set before the log file is opened,
+  // which happens with the first line once the run folder exists.
   void SetModuleName(const std::string& name);
-  // The run folder (the log root when no run folder was made), or a
-  // sub-folder of it, created, when |sub| is not empty.
+  // The run folder (made now if it was not yet), or a sub-folder of it,
+  // created, when |sub| is not empty.
   std::string GetLogPath(std::string sub);
+  // The run folder; empty before it was made.
   std::string LogPath() const;
 
   void Log(int level,
-           std::string file,
+           std::string_view file,
            unsigned int line,
-           std::string function,
+           std::string_view function,
            const char* format,
            ...) __attribute__((format(printf, 6, 7)));
   // A line of up to 4095 bytes with only the date and time as prefix, for
@@ -113,40 +131,76 @@ class FileLogger {
   static constexpr size_t kLineSize = 2048;
   static constexpr size_t kLongLineSize = 4096;
 
-  struct FreeDeleter {
-    void operator()(char* p) const;
-  };
-  using Line = std::unique_ptr<char, FreeDeleter>;
-
   bool LevelPasses(int level) const;
   // Starts the writer thread on the first kept line; never after Terminate.
   void EnsureWriterThread();
-  void Enqueue(Line line);
+  void Enqueue(std::string_view line);
+  // Wakes the writer for a round even when no line is new.
+  void Kick();
   void LogThread();
-  bool OpenNewLogFile();
-  // Writes and flushes one line; a line the file does not take is dropped.
-  void WriteLine(const char* line, size_t n);
+  // Writes |batch| and the line that counts |dropped| lines into the run
+  // folder |folder|; false when no file could be opened there.
+  bool WriteBatch(const std::string& folder,
+                  const LogLineRing::Batch& batch,
+                  uint64_t dropped);
+  bool AppendToFile(const std::string& folder, std::string_view line);
+  // Writes and flushes the gathered lines; lines the file does not take
+  // are counted as lost, and the first line it takes again is followed by
+  // their count.
+  void WritePending();
+  bool WritePendingOnce();
+  bool OpenNewLogFile(const std::string& folder);
   static void ReportWriteFailure(const std::string& path,
                                  int error,
                                  const char* consequence);
-  std::string NextLogFilePath() const;
+  std::string NextLogFilePath(const std::string& folder);
 
+  // Writer thread start and stop.
   std::thread writer_thread_;
   std::mutex thread_mutex_;
   std::atomic<bool> thread_started_{false};
-  CefRefPtr<CefStreamWriter> file_writer_;
-  int exact_level_ = -1;
-  int max_level_ = 7;
-  int64_t max_file_size_ = kDefaultMaxFileSize;
-  int64_t written_ = 0;
-  // The open file, and the lines it did not take since it last took one.
-  std::string file_path_;
-  int64_t lost_lines_ = 0;
-  CefRefPtr<CefWaitableEvent> queue_event_;
-  base::Lock queue_lock_;
-  std::deque<Line> queue_;
+
+  // Set once no line is taken any more (Terminate, or no file); read
+  // without the lock to skip the formatting of lines that would be dropped.
   std::atomic<bool> quit_{false};
+  const int exact_level_ = -1;
+  const int max_level_ = 7;
+
+  // Guards what follows up to the writer's own state.
+  std::mutex mutex_;
+  std::condition_variable writer_wake_;
+  std::condition_variable flushed_;
+  LogLineRing queue_;
   std::string module_name_;
+  // The writer has a round to do.
+  bool kicked_ = false;
+  bool terminating_ = false;
+  bool writer_ended_ = false;
+  // The writer's last round found no run folder to write into.
+  bool waiting_for_folder_ = false;
+  uint64_t rounds_ = 0;
+  // Lines queued, lines the writer is done with (in the file, or lost to a
+  // failed write), lines lost, lines turned away at a full queue and how
+  // many of those the file has been told about.
+  uint64_t queued_ = 0;
+  uint64_t handled_lines_ = 0;
+  uint64_t lost_total_ = 0;
+  uint64_t dropped_ = 0;
+  uint64_t dropped_reported_ = 0;
+
+  // The writer thread's own.
+  CefRefPtr<CefStreamWriter> file_writer_;
+  const int64_t max_file_size_ = kDefaultMaxFileSize;
+  std::string file_path_;
+  // Bytes in the current file; lines gathered and not written yet, and
+  // lines lost since the file last took one.
+  int64_t written_ = 0;
+  std::string pending_;
+  uint64_t pending_lines_ = 0;
+  uint64_t lost_lines_ = 0;
+  // Lines of the batch being written that the file did not take.
+  uint64_t batch_lost_ = 0;
+
   std::atomic<bool> uploading_{false};
 };
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -68,22 +70,6 @@ class FileLoggerTest : public testing::Test {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
   }
 
-  // Waits until the writer thread has written |lines| lines in all.
-  static bool WaitForLines(size_t lines) {
-    return WaitForText(
-        [lines](const std::string& text) { return CountLines(text) >= lines; });
-  }
-
-  // Waits until the text written so far satisfies |done|.
-  static bool WaitForText(const std::function<bool(const std::string&)>& done) {
-    for (int i = 0; i < 1000; ++i) {
-      if (done(AllLogText()))
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-
   test_support::TempDir data_home_;
   std::string saved_data_home_;
 };
@@ -96,7 +82,7 @@ TEST_F(FileLoggerTest, WritesPrefixedLinesIntoTheRunFolder) {
   logger.Log(0, "bare.cc", 1, "F", "zero");
   logger.Log(7, "a/b.cc", 2, "G", nullptr);
   logger.Log(8, "a/b.cc", 3, "H", "dropped");
-  ASSERT_TRUE(WaitForLines(3));
+  ASSERT_TRUE(logger.Flush());
 
   const auto files = LogFiles();
   ASSERT_EQ(files.size(), 1u);
@@ -148,7 +134,7 @@ TEST_F(FileLoggerTest, CutsOverlongMessages) {
   const std::string huge(10000, 'x');
   logger.Log(4, "f.cc", 1, "F", "%s", huge.c_str());
   logger.LogLong(4, "%s", huge.c_str());
-  ASSERT_TRUE(WaitForLines(2));
+  ASSERT_TRUE(logger.Flush());
   const std::string text = AllLogText();
   const size_t second = text.find('\n', 1);
   ASSERT_NE(second, std::string::npos);
@@ -165,7 +151,7 @@ TEST_F(FileLoggerTest, UnsetModuleNameGivesFileNamesStartingWithDash) {
   logger.MakeLogFolder();
   logger.SetModuleName("");  // ignored
   logger.Log(4, "f.cc", 1, "F", "x");
-  ASSERT_TRUE(WaitForLines(1));
+  ASSERT_TRUE(logger.Flush());
   const auto files = LogFiles();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(fs::path(files[0]).filename().string().rfind('-', 0), 0u);
@@ -178,9 +164,15 @@ TEST_F(FileLoggerTest, RotatesBeforeAFileWouldPassTheLimit) {
   // 2047-byte lines: the 4886th would pass 10000000 bytes.
   const std::string payload(2100, 'p');
   const size_t kLines = 6000;
-  for (size_t i = 0; i < kLines; ++i)
+  for (size_t i = 0; i < kLines; ++i) {
     logger.Log(4, "f.cc", 1, "F", "%s", payload.c_str());
-  ASSERT_TRUE(WaitForLines(kLines));
+    // 12 MB at once would overflow the queue: wait for the disk now and
+    // then.
+    if (i % 500 == 499) {
+      ASSERT_TRUE(logger.Flush());
+    }
+  }
+  ASSERT_TRUE(logger.Flush());
 
   const auto files = LogFiles();
   ASSERT_EQ(files.size(), 2u);
@@ -212,7 +204,7 @@ TEST_F(FileLoggerTest, KeepsEveryLineFromManyThreadsIntact) {
   }
   for (auto& thread : threads)
     thread.join();
-  ASSERT_TRUE(WaitForLines(kThreads * kPerThread));
+  ASSERT_TRUE(logger.Flush());
   const std::string text = AllLogText();
   std::regex line_re(
       "\\[4\\].*\\[f\\.cc:1\\]\\[F\\]thread ([0-9]) line ([0-9]+) end");
@@ -234,7 +226,6 @@ TEST_F(FileLoggerTest, TerminatedLoggerDropsLinesAndNeverRestarts) {
     FileLogger logger;
     logger.MakeLogFolder();
     logger.Log(4, "f.cc", 1, "F", "before");
-    ASSERT_TRUE(WaitForLines(1));
     logger.Terminate();
     logger.Log(4, "f.cc", 1, "F", "after");
     logger.LogLong(4, "after long");
@@ -252,6 +243,112 @@ TEST_F(FileLoggerTest, TerminatedLoggerDropsLinesAndNeverRestarts) {
   EXPECT_EQ(text.find("after"), std::string::npos);
   EXPECT_EQ(text.find("never"), std::string::npos);
   EXPECT_EQ(LogFiles().size(), 1u);
+}
+
+TEST_F(FileLoggerTest, TerminateWritesEveryLineLoggedBeforeIt) {
+  // The last lines of a run are the ones a user sends us after a failure.
+  const int kLines = 3000;
+  {
+    FileLogger logger;
+    logger.MakeLogFolder();
+    for (int i = 0; i < kLines; ++i)
+      logger.Log(4, "f.cc", 1, "F", "line %d", i);
+    logger.Log(4, "f.cc", 2, "F", "the last line");
+    logger.Terminate();
+  }
+  const std::string text = AllLogText();
+  EXPECT_EQ(CountLines(text), static_cast<size_t>(kLines) + 1);
+  const size_t last = text.rfind('\n');
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_NE(text.find("[f.cc:2][F]the last line", last), std::string::npos)
+      << text.substr(last);
+  EXPECT_NE(text.find("[F]line 2999\n"), std::string::npos);
+}
+
+TEST_F(FileLoggerTest, LinesLoggedBeforeTheRunFolderGoIntoItOnceMade) {
+  FileLogger logger;
+  logger.SetModuleName("browser");
+  logger.Log(4, "f.cc", 1, "F", "early %d", 1);
+  logger.LogLong(4, "early long");
+  // Nowhere to write yet; nothing lands in the profile or the log root.
+  EXPECT_FALSE(logger.Flush());
+  EXPECT_TRUE(logger.LogPath().empty());
+  EXPECT_FALSE(fs::exists(GetQarnLogFolder()));
+
+  logger.MakeLogFolder();
+  logger.Log(4, "f.cc", 2, "F", "late");
+  ASSERT_TRUE(logger.Flush());
+  const auto files = LogFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(fs::path(files[0]).parent_path(), fs::path(logger.LogPath()));
+  const std::string text = ReadFile(files[0]);
+  const size_t early = text.find("]early 1");
+  const size_t early_long = text.find("]early long");
+  const size_t late = text.find("]late");
+  ASSERT_NE(early, std::string::npos) << text;
+  ASSERT_NE(early_long, std::string::npos) << text;
+  ASSERT_NE(late, std::string::npos) << text;
+  EXPECT_LT(early, early_long);
+  EXPECT_LT(early_long, late);
+}
+
+TEST_F(FileLoggerTest, AskingForTheLogPathFirstMakesTheRunFolder) {
+  FileLogger logger;
+  const std::string path = logger.GetLogPath("");
+  // A run folder inside the log root, never the log root itself.
+  EXPECT_EQ(fs::path(path).parent_path(), fs::path(GetQarnLogFolder()));
+  EXPECT_TRUE(fs::is_directory(path));
+  EXPECT_EQ(logger.LogPath(), path);
+  logger.MakeLogFolder();  // the folder stays
+  EXPECT_EQ(logger.LogPath(), path);
+  EXPECT_EQ(logger.GetLogPath("sub"), path + "/sub");
+  EXPECT_TRUE(fs::is_directory(path + "/sub"));
+}
+
+TEST_F(FileLoggerTest, FullQueueDropsLinesAndTheFileSaysHowMany) {
+  // While no run folder exists the writer keeps the lines: the queue
+  // fills deterministically.
+  const size_t kQueueBytes = 16 * 1024;
+  FileLogger logger(kQueueBytes);
+  const std::string payload(200, 'q');
+  const int kLines = 400;  // far more than the queue holds
+  for (int i = 0; i < kLines; ++i)
+    logger.Log(4, "f.cc", 1, "F", "%03d %s", i, payload.c_str());
+  logger.MakeLogFolder();
+  ASSERT_TRUE(logger.Flush());
+
+  const std::string text = AllLogText();
+  std::vector<std::string> lines;
+  std::stringstream stream(text.substr(1));
+  for (std::string line; std::getline(stream, line);)
+    lines.push_back(line);
+  ASSERT_GE(lines.size(), 2u);
+  // The first lines are kept whole and in order; the last line counts the
+  // rest.
+  const size_t kept = lines.size() - 1;
+  // As many as fit: each takes its bytes and a length of four.
+  const size_t line_room = lines[0].size() + 1 + 4;
+  EXPECT_LE(kept * line_room, kQueueBytes);
+  EXPECT_GT((kept + 2) * line_room, kQueueBytes);
+  for (size_t i = 0; i < kept; ++i) {
+    char expected[16];
+    snprintf(expected, sizeof(expected), "[F]%03d q", static_cast<int>(i));
+    EXPECT_NE(lines[i].find(expected), std::string::npos) << lines[i];
+  }
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(
+      lines.back(), m,
+      std::regex("\\[4\\].*\\[file_logger\\.cc:[0-9]+\\]\\[LogThread\\]"
+                 "([0-9]+) log lines were dropped: the log queue was full")))
+      << lines.back();
+  EXPECT_EQ(std::stoul(m[1]), kLines - kept);
+
+  // Room again: the next lines are written, with no new count.
+  logger.Log(4, "f.cc", 1, "F", "after");
+  ASSERT_TRUE(logger.Flush());
+  const std::string after = AllLogText();
+  EXPECT_NE(after.rfind("[F]after"), std::string::npos);
+  EXPECT_EQ(after.find("dropped", after.find("[F]after")), std::string::npos);
 }
 
 TEST_F(FileLoggerTest, UncreatableLogFileDropsLinesWithoutHarm) {
@@ -327,7 +424,7 @@ TEST_F(FileLoggerTest, AFullDiskLosesLinesSaysSoAndTheLogGoesOn) {
   FileLogger logger;
   logger.MakeLogFolder();
   logger.Log(4, "f.cc", 1, "F", "before");
-  ASSERT_TRUE(WaitForLines(1));
+  ASSERT_TRUE(logger.Flush());
   const std::string filler = test_support::FillFileSystem(data_home_.path());
   ASSERT_FALSE(filler.empty());
 
@@ -346,9 +443,7 @@ TEST_F(FileLoggerTest, AFullDiskLosesLinesSaysSoAndTheLogGoesOn) {
 
   ASSERT_EQ(unlink(filler.c_str()), 0);
   logger.Log(4, "f.cc", 1, "F", "after");
-  ASSERT_TRUE(WaitForText([](const std::string& text) {
-    return text.find("lines were lost") != std::string::npos;
-  }));
+  logger.Flush();
   const std::string text = AllLogText();
   EXPECT_NE(text.find("before"), std::string::npos);
   // The first line the disk takes again is followed by the count of those
@@ -369,14 +464,14 @@ TEST_F(FileLoggerTest, MasksCredentialsInEveryLine) {
   // A message whose cut at the line's end falls inside a password: the
   // address is masked before the cut, so no part of it is left.
   logger.Log(4, "f.cc", 1, "F", "%s", "");
-  ASSERT_TRUE(WaitForLines(3));
+  ASSERT_TRUE(logger.Flush());
   const std::string text = AllLogText();
   const size_t prefix = text.size() - text.rfind('\n');
   const std::string address = "http://alice:s3cr3tPW@h/";
   const std::string pad(2047 - prefix - std::string("http://alice:s3cr").size(),
                         'x');
   logger.Log(4, "f.cc", 1, "F", "%s%s", pad.c_str(), address.c_str());
-  ASSERT_TRUE(WaitForLines(4));
+  ASSERT_TRUE(logger.Flush());
 
   const std::string all = AllLogText();
   for (const char* secret :
