@@ -14,7 +14,6 @@
 #include "include/cef_command_line.h"
 #include "include/cef_file_enumerator.h"
 #include "include/cef_parser.h"
-#include "tests/support/browser_test_env.h"
 #include "tests/support/scoped_settings.h"
 #include "tests/support/temp_home.h"
 #include "util/app_settings.h"
@@ -349,9 +348,7 @@ TEST_F(TavriCookieManagerParseTest, LogKeepsCredentialsMasked) {
   EXPECT_TRUE(manager->ParseURL(
       Link("https://h.example.com/?token=" + B64(secret) +
            "&sid=" + B64(secret) + "&auth_token=" + B64(secret))));
-  // The last line of the accepted link, written after the others.
-  ASSERT_TRUE(test_support::RunUntil(
-      [] { return LogText().find("success") != std::string::npos; }));
+  ASSERT_TRUE(logger->Flush());
   const std::string log = LogText();
   EXPECT_NE(log.find("cannot find urlpath=, url:solvenda://open?x=1&token=Ve"),
             std::string::npos)

@@ -105,7 +105,7 @@ TEST_F(DownloadHandlerTest, NextSaveDialogStartsInTheFolderOfTheLastDownload) {
   const CefFileDialogForTesting second = Download("/notes", kept_file);
   EXPECT_EQ(second.current_folder.ToString(), report_folder);
   EXPECT_EQ(second.current_name.ToString(), "notes.txt");
-  EXPECT_TRUE(MainContextEnv::WaitForLog(report_folder + "/notes.txt"));
+  EXPECT_TRUE(MainContextEnv::LogHas(report_folder + "/notes.txt"));
   EXPECT_TRUE(Completed(kept_file, kNotes, other_folder))
       << "remembered: " << client::last_download_path;
 

@@ -295,6 +295,9 @@ void ClientHarness::CloseAllWindows() {
 
 // static
 std::string ClientHarness::ReadLogs() {
+  // Lines of a client that runs in this process reach the files first; one
+  // that ran as a child of its own has written its lines when it ended.
+  FileLogger::Instance()->Flush();
   std::string text;
   std::error_code error;
   std::filesystem::recursive_directory_iterator it(TempHome::Get()->data_home(),

@@ -103,6 +103,7 @@ CefRefPtr<client::RootWindow> MainContextEnv::OpenMainWindow(
 
 // static
 std::string MainContextEnv::ReadLog() {
+  FileLogger::Instance()->Flush();
   const std::string mine = "-" + std::to_string(getpid()) + "_";
   std::string text;
   std::error_code ec;
@@ -116,9 +117,8 @@ std::string MainContextEnv::ReadLog() {
 }
 
 // static
-bool MainContextEnv::WaitForLog(const std::string& text, int timeout_ms) {
-  return RunUntil([&text] { return ReadLog().find(text) != std::string::npos; },
-                  timeout_ms);
+bool MainContextEnv::LogHas(const std::string& text) {
+  return ReadLog().find(text) != std::string::npos;
 }
 
 // static

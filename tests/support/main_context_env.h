@@ -3,7 +3,8 @@
 // switches plus a test's own, initialised (which starts the browser layer
 // and makes the root window manager), and a main message loop that records
 // when the client asks it to quit. Log lines go to this run's log folder,
-// where a test can look for them.
+// where a test can look for them: the reads flush the logger first, so they
+// see every line logged before.
 //
 // One per test process: the browser layer starts once per process, and every
 // window test runs in a process of its own.
@@ -62,10 +63,10 @@ class MainContextEnv {
       const std::string& url,
       std::function<void(client::RootWindowConfig&)> configure = {});
 
-  // This process's log so far.
+  // This process's log, with every line logged before the call.
   static std::string ReadLog();
-  // Waits until the log holds |text|.
-  static bool WaitForLog(const std::string& text, int timeout_ms = 20000);
+  // Whether the log holds |text|, logged before the call.
+  static bool LogHas(const std::string& text);
   // How often the log holds |text|.
   static int CountInLog(const std::string& text);
 

@@ -196,12 +196,12 @@ TEST_F(RootWindowManagerTest, CancelledConfirmationKeepsEveryWindowOpen) {
             (std::vector<std::string>{kCancel, kQuit}));
   EXPECT_FALSE(second_request);
   EXPECT_TRUE(
-      MainContextEnv::WaitForLog("close confirmation already on "
-                                 "screen"));
-  EXPECT_TRUE(MainContextEnv::WaitForLog(
-      "popup_window_count:1, asking for confirmation"));
-  EXPECT_TRUE(MainContextEnv::WaitForLog("close confirmed:0"));
-  EXPECT_TRUE(MainContextEnv::WaitForLog("close cancelled by user"));
+      MainContextEnv::LogHas("close confirmation already on "
+                             "screen"));
+  EXPECT_TRUE(
+      MainContextEnv::LogHas("popup_window_count:1, asking for confirmation"));
+  EXPECT_TRUE(MainContextEnv::LogHas("close confirmed:0"));
+  EXPECT_TRUE(MainContextEnv::LogHas("close cancelled by user"));
   ASSERT_TRUE(DrainPostedTasks());
   EXPECT_FALSE(manager()->close_confirmed());
   EXPECT_TRUE(main->GetBrowser()->IsValid());
@@ -213,7 +213,7 @@ TEST_F(RootWindowManagerTest, CancelledConfirmationKeepsEveryWindowOpen) {
   manager()->CloseAllWindows(false);
   EXPECT_EQ(answerer.alerts().size(), 2u);
   EXPECT_TRUE(manager()->close_confirmed());
-  EXPECT_TRUE(MainContextEnv::WaitForLog("close confirmed:1"));
+  EXPECT_TRUE(MainContextEnv::LogHas("close confirmed:1"));
   EXPECT_TRUE(RunUntil([&] { return env_->quit_count() == 1; }));
   EXPECT_FALSE(popup->IsValid());
 }

@@ -115,14 +115,12 @@ TEST_F(WindowCloseTest, ClosingDuringAClassTellsThePageAndStaysOpen) {
     EXPECT_TRUE(browser->IsValid());
     EXPECT_FALSE(window_->IsClosed());
   }
-  // The log is written behind the page's pushes.
-  EXPECT_TRUE(RunUntil([] {
-    return MainContextEnv::CountInLog(
-               "callback to fe, Shutdown and LeaveClass") == 3;
-  })) << MainContextEnv::CountInLog("callback to fe, Shutdown and LeaveClass");
-  EXPECT_TRUE(MainContextEnv::WaitForLog("frame count:1"));
+  // Logged before the pushes went to the page.
+  EXPECT_EQ(
+      MainContextEnv::CountInLog("callback to fe, Shutdown and LeaveClass"), 3);
+  EXPECT_TRUE(MainContextEnv::LogHas("frame count:1"));
   EXPECT_TRUE(
-      MainContextEnv::WaitForLog("main frame name:, id:" + frame.ToString()));
+      MainContextEnv::LogHas("main frame name:, id:" + frame.ToString()));
   EXPECT_EQ(env_->quit_count(), 0);
   EndClass();
 }
@@ -137,7 +135,7 @@ TEST_F(WindowCloseTest, ClassroomFrameGoneClosesTheOrdinaryWay) {
                                "ID_CLOSE_BUTTON"));
   EXPECT_TRUE(RunUntil([&] { return env_->quit_count() == 1; }));
   EXPECT_FALSE(browser->IsValid());
-  EXPECT_TRUE(MainContextEnv::WaitForLog("TryCloseBrowser"));
+  EXPECT_TRUE(MainContextEnv::LogHas("TryCloseBrowser"));
   EndClass();
 }
 
@@ -166,7 +164,7 @@ TEST_F(WindowCloseTest, SecurityLockStopsTheTitleBarButtons) {
   env_->context()->SetSecurityLock(true);
   EXPECT_TRUE(
       RunUntil([&] { return !CefIsWindowResizableForTesting(window_); }));
-  EXPECT_TRUE(MainContextEnv::WaitForLog("locked:1"));
+  EXPECT_TRUE(MainContextEnv::LogHas("locked:1"));
 
   // A locked window that is moved goes back to full screen, on top.
   const CefRect bounds = window_->GetBounds();
@@ -185,7 +183,7 @@ TEST_F(WindowCloseTest, SecurityLockStopsTheTitleBarButtons) {
       ClickUntilLogged(TitleBarView(main_, ID_MIN_BUTTON), "ID_MIN_BUTTON"));
   ASSERT_TRUE(ClickUntilLogged(TitleBarView(main_, ID_CLOSE_BUTTON),
                                "ID_CLOSE_BUTTON"));
-  EXPECT_TRUE(MainContextEnv::WaitForLog("SecurityLock is true, return"));
+  EXPECT_TRUE(MainContextEnv::LogHas("SecurityLock is true, return"));
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(window_->IsFullscreen());
   EXPECT_TRUE(CefIsWindowFullscreenInWindowSystemForTesting(window_));

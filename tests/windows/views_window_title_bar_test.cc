@@ -140,7 +140,7 @@ TEST_F(TitleBarTest, ChangedColoursPaintTheBar) {
       [&] { return PixelIs(window, label.x + 1, label.y + 1, 0xFF000000); }));
   EXPECT_EQ(client::kTitleBarColor, 0xFF000000u);
   EXPECT_EQ(client::kTitleBarFontColor, 0xFFFFFFFFu);
-  EXPECT_TRUE(MainContextEnv::WaitForLog("bgColor:-16777216, fontColor:-1"));
+  EXPECT_TRUE(MainContextEnv::LogHas("bgColor:-16777216, fontColor:-1"));
 }
 
 TEST_F(TitleBarTest, HiddenTitleBarHasNoDragArea) {
@@ -176,7 +176,7 @@ TEST_F(TitleBarTest, HiddenTitleBarHasNoDragArea) {
   EXPECT_TRUE(RunUntil([&] { return drags.size() == 2; }));
   // Only the two presses in the shown bar's drag area moved the window.
   EXPECT_EQ(drags.size(), 2u);
-  EXPECT_TRUE(MainContextEnv::WaitForLog("ShowCefTitleBar:0"));
+  EXPECT_TRUE(MainContextEnv::LogHas("ShowCefTitleBar:0"));
   CefObserveWindowDragsForTesting(nullptr);
 }
 
