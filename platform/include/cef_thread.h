@@ -1,11 +1,12 @@
 // A named thread with its own task runner.
 //
 // Threading: CreateThread, GetTaskRunner and IsRunning may be called from any
-// thread; Stop() must not be called on the thread itself. Destroying the last
-// reference stops and joins the thread.
+// thread; Stop() and StopWithin() must not be called on the thread itself.
+// Destroying the last reference stops and joins the thread.
 #ifndef PLATFORM_INCLUDE_CEF_THREAD_H_
 #define PLATFORM_INCLUDE_CEF_THREAD_H_
 
+#include <cstdint>
 #include <string>
 
 #include "include/cef_base_ref_counted.h"
@@ -49,6 +50,11 @@ class CefThread : public virtual CefBaseRefCounted {
   // Runs the tasks that are due, drops the delayed ones still waiting, joins
   // the thread. Later posts fail.
   virtual void Stop() = 0;
+  // Stop() with a bound on the wait: later posts fail at once; the tasks
+  // that are due run and the thread is joined if it ends within
+  // |max_wait_ms|. True then; false when a task still runs, and the thread
+  // is left to finish the due tasks and end on its own.
+  virtual bool StopWithin(int64_t max_wait_ms) = 0;
   virtual bool IsRunning() = 0;
 };
 

@@ -1,4 +1,5 @@
-// CefThread: naming, ids, Stop() and the end of its last reference.
+// CefThread: naming, ids, Stop(), StopWithin() and the end of its last
+// reference.
 #include "include/cef_thread.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,51 @@ TEST(ThreadTest, StopRunsQueuedTasksDropsWaitingOnesAndJoins) {
   EXPECT_FALSE(thread->IsRunning());
   EXPECT_FALSE(PostClosure(runner, base::OnceClosure([] {})));
   thread->Stop();  // a second Stop() is harmless
+}
+
+TEST(ThreadTest, StopWithinJoinsAThreadThatEndsInTime) {
+  CefRefPtr<CefThread> thread = CefThread::CreateThread("StopWithinTest");
+  CefRefPtr<CefTaskRunner> runner = thread->GetTaskRunner();
+  int ran = 0;  // read after the join
+  for (int i = 0; i < 50; ++i)
+    ASSERT_TRUE(PostClosure(runner, base::OnceClosure([&ran] { ++ran; })));
+  bool late_ran = false;
+  ASSERT_TRUE(
+      PostClosure(runner, base::OnceClosure([&] { late_ran = true; }), 600000));
+
+  EXPECT_TRUE(thread->StopWithin(kHangGuardMs));
+  EXPECT_EQ(ran, 50);
+  EXPECT_FALSE(late_ran);
+  EXPECT_FALSE(thread->IsRunning());
+  EXPECT_FALSE(PostClosure(runner, base::OnceClosure([] {})));
+}
+
+TEST(ThreadTest, StopWithinLeavesABusyThreadToEndOnItsOwn) {
+  CefRefPtr<CefThread> thread = CefThread::CreateThread("BusyStopTest");
+  CefRefPtr<CefTaskRunner> runner = thread->GetTaskRunner();
+  // A task that hangs until the test lets it go, as a stuck transfer would.
+  auto gate = CefWaitableEvent::CreateWaitableEvent(false, false);
+  auto started = CefWaitableEvent::CreateWaitableEvent(false, false);
+  ASSERT_TRUE(PostClosure(runner, base::OnceClosure([gate, started] {
+                            started->Signal();
+                            gate->TimedWait(kHangGuardMs);
+                          })));
+  auto behind = CefWaitableEvent::CreateWaitableEvent(false, false);
+  ASSERT_TRUE(
+      PostClosure(runner, base::OnceClosure([behind] { behind->Signal(); })));
+  ASSERT_TRUE(started->TimedWait(kHangGuardMs));
+
+  // Returns while the task still hangs: the gate opens only afterwards.
+  EXPECT_FALSE(thread->StopWithin(50));
+  EXPECT_FALSE(gate->IsSignaled());
+  EXPECT_FALSE(behind->IsSignaled());
+  EXPECT_FALSE(PostClosure(runner, base::OnceClosure([] {})));
+
+  // The task queued behind still runs once the hang ends; the object may
+  // go meanwhile.
+  thread = nullptr;
+  gate->Signal();
+  EXPECT_TRUE(behind->TimedWait(kHangGuardMs));
 }
 
 TEST(ThreadTest, StopOnTheThreadItselfIsRefused) {

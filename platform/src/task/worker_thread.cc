@@ -36,23 +36,25 @@ CefRefPtr<CefThread> CefThread::CreateThread(
 WorkerThread::WorkerThread(const std::string& name, bool stoppable)
     : stoppable_(stoppable),
       queue_(std::make_shared<WorkerTaskQueue>()),
-      runner_(new WorkerTaskRunner(queue_)) {
+      runner_(new WorkerTaskRunner(queue_)),
+      ended_(CefWaitableEvent::CreateWaitableEvent(false, false)) {
   std::mutex started_mutex;
   std::condition_variable started_cv;
   pid_t started_id = 0;
   std::string short_name = ShortThreadName(name);
-  thread_ =
-      std::thread([&, short_name, queue = queue_, runner = runner_]() mutable {
-        pthread_setname_np(pthread_self(), short_name.c_str());
-        {
-          // Notified under the lock: the constructor's locals go as soon as it
-          // sees the id.
-          std::lock_guard<std::mutex> lock(started_mutex);
-          started_id = PlatformThread::CurrentId();
-          started_cv.notify_one();
-        }
-        Loop(std::move(queue), std::move(runner));
-      });
+  thread_ = std::thread([&, short_name, queue = queue_, runner = runner_,
+                         ended = ended_]() mutable {
+    pthread_setname_np(pthread_self(), short_name.c_str());
+    {
+      // Notified under the lock: the constructor's locals go as soon as it
+      // sees the id.
+      std::lock_guard<std::mutex> lock(started_mutex);
+      started_id = PlatformThread::CurrentId();
+      started_cv.notify_one();
+    }
+    Loop(std::move(queue), std::move(runner));
+    ended->Signal();
+  });
   std::unique_lock<std::mutex> lock(started_mutex);
   started_cv.wait(lock, [&] { return started_id != 0; });
   thread_id_ = started_id;
@@ -88,13 +90,33 @@ cef_platform_thread_id_t WorkerThread::GetPlatformThreadId() {
 }
 
 void WorkerThread::Stop() {
-  if (!stoppable_)
+  if (!stoppable_ || !MayStopFromHere())
     return;
-  if (PlatformThread::CurrentId() == thread_id_) {
-    g_warning("CefThread::Stop() called on the thread itself; ignored");
-    return;
-  }
   StopAndJoin();
+}
+
+bool WorkerThread::StopWithin(int64_t max_wait_ms) {
+  if (!stoppable_ || !MayStopFromHere())
+    return false;
+  queue_->Close();
+  const bool ended = ended_->TimedWait(max_wait_ms);
+  std::lock_guard<std::mutex> lock(join_mutex_);
+  if (!thread_.joinable())
+    return ended;
+  if (ended) {
+    thread_.join();
+  } else {
+    // It keeps its queue and runner alive by itself.
+    thread_.detach();
+  }
+  return ended;
+}
+
+bool WorkerThread::MayStopFromHere() const {
+  if (PlatformThread::CurrentId() != thread_id_)
+    return true;
+  g_warning("CefThread::Stop() called on the thread itself; ignored");
+  return false;
 }
 
 void WorkerThread::StopAndJoin() {
