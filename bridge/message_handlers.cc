@@ -13,8 +13,9 @@ void CreateMessageHandlers(
   REQUIRE_UI_THREAD();
 }
 
+// On the handlers' task thread, behind their tasks (see
+// handler/browser_task_thread.h): no thread check can name that runner here.
 void ReleaseHandler(CefMessageRouterBrowserSide::Handler* handler) {
-  REQUIRE_UI_THREAD();
   delete handler;
 }
 

@@ -1,6 +1,7 @@
 // The query handlers a client handler registers with its message router.
 //
-// Threading: UI thread.
+// Threading: CreateMessageHandlers on the UI thread; ReleaseHandler on the
+// task thread the handlers' functions run on.
 #ifndef BRIDGE_MESSAGE_HANDLERS_H_
 #define BRIDGE_MESSAGE_HANDLERS_H_
 
@@ -20,7 +21,9 @@ void CreateMessageHandlers(
     CefRefPtr<CefTaskRunner> runner);
 
 // Releases a handler that CreateMessageHandlers made, after it left the
-// router.
+// router. Runs on the handler's task thread, behind every task posted
+// before the client handler began to stop the thread; what it posts there
+// still runs (see handler/browser_task_thread.h).
 void ReleaseHandler(CefMessageRouterBrowserSide::Handler* handler);
 
 }  // namespace client::browser::tavri

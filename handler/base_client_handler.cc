@@ -1,16 +1,19 @@
 #include "handler/base_client_handler.h"
 
+#include <set>
+#include <utility>
+
 #include "bridge/message_handlers.h"
 #include "context/main_context.h"
 #include "handler/resource_manager_setup.h"
 #include "handler/root_window_manager.h"
+#include "include/base/cef_bind.h"
 #include "include/base/thread_checks.h"
 #include "include/cef_command_line.h"
 
 namespace client {
 namespace {
 
-constexpr char kTaskThreadName[] = "BrowserTaskThread";
 constexpr char kNoActivateSwitch[] = "no-activate";
 
 }  // namespace
@@ -159,26 +162,31 @@ void BaseClientHandler::CreateRouterAndTaskThread(
   REQUIRE_UI_THREAD();
   message_router_ =
       CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
-  task_thread_ = CefThread::CreateThread(
-      kTaskThreadName, TP_NORMAL, ML_TYPE_DEFAULT, true, COM_INIT_MODE_NONE);
+  task_thread_ = std::make_unique<BrowserTaskThread>();
   client::browser::tavri::CreateMessageHandlers(message_handler_set_, browser,
-                                                task_thread_->GetTaskRunner());
+                                                task_thread_->runner());
   for (CefMessageRouterBrowserSide::Handler* handler : message_handler_set_)
     message_router_->AddHandler(handler, false);
 }
 
 void BaseClientHandler::ReleaseRouterAndTaskThread() {
   REQUIRE_UI_THREAD();
-  for (CefMessageRouterBrowserSide::Handler* handler : message_handler_set_) {
+  for (CefMessageRouterBrowserSide::Handler* handler : message_handler_set_)
     message_router_->RemoveHandler(handler);
-    client::browser::tavri::ReleaseHandler(handler);
-  }
-  message_handler_set_.clear();
   message_router_ = nullptr;
-  if (task_thread_) {
-    task_thread_->Stop();
-    task_thread_ = nullptr;
+  // Released behind the tasks queued for them, which may still use them.
+  auto release = base::BindOnce(
+      [](std::set<CefMessageRouterBrowserSide::Handler*> handlers) {
+        for (CefMessageRouterBrowserSide::Handler* handler : handlers)
+          client::browser::tavri::ReleaseHandler(handler);
+      },
+      std::exchange(message_handler_set_, {}));
+  if (!task_thread_) {
+    std::move(release).Run();
+    return;
   }
+  task_thread_->StopAndRelease(std::move(release));
+  task_thread_ = nullptr;
 }
 
 }  // namespace client

@@ -7,11 +7,20 @@
 // thread; OnBeforeResourceLoad and GetResourceHandler on TID_IO. The
 // router and the task thread exist from the first OnAfterCreated until the
 // last OnBeforeClose.
+//
+// The last OnBeforeClose ends them in this order (browser_task_thread.h):
+// the query handlers leave the router, which then goes; the task thread
+// runs the tasks queued for them and then releases them (ReleaseHandler,
+// on the task thread); then the thread stops. Closing waits at most
+// BrowserTaskThread::kStopWait for this; a thread held by a hanging task
+// finishes it, releases the handlers and ends on its own.
 #ifndef HANDLER_BASE_CLIENT_HANDLER_H_
 #define HANDLER_BASE_CLIENT_HANDLER_H_
 
+#include <memory>
 #include <set>
 
+#include "handler/browser_task_thread.h"
 #include "include/base/thread_checks.h"
 #include "include/cef_client.h"
 #include "include/cef_thread.h"
@@ -106,7 +115,7 @@ class BaseClientHandler : public CefClient,
   }
   CefRefPtr<CefThread> task_thread() const {
     REQUIRE_UI_THREAD();
-    return task_thread_;
+    return task_thread_ ? task_thread_->thread() : nullptr;
   }
   CefRefPtr<CefResourceManager> resource_manager() const {
     REQUIRE_UI_THREAD();
@@ -133,7 +142,7 @@ class BaseClientHandler : public CefClient,
   std::set<CefMessageRouterBrowserSide::Handler*> message_handler_set_;
   CefRefPtr<CefResourceManager> resource_manager_;
   bool initial_navigation_ = true;
-  CefRefPtr<CefThread> task_thread_;
+  std::unique_ptr<BrowserTaskThread> task_thread_;
 };
 
 }  // namespace client
