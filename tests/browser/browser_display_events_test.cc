@@ -197,4 +197,48 @@ TEST_F(BrowserDisplayEventsTest, RefusedConnectionIsErrConnectionRefused) {
   EXPECT_TRUE(test_support::CloseTestBrowser(browser, client));
 }
 
+TEST_F(BrowserDisplayEventsTest, APageLoadedRightAfterAFailureIsNotLost) {
+  // A client that decides on its page after the failure (once the network
+  // has answered) loads it a moment later: the engine's own error page,
+  // still on its way then, must not replace it. Without a page of the
+  // client's the engine's shows.
+  test_support::FakeHttpServer server;
+  server.Route("/start", test_support::Html("<body>start</body>"));
+  server.Route("/next", test_support::Html("<body>next page</body>"));
+  std::string failing;
+  {
+    test_support::FakeHttpServer gone;
+    failing = gone.url("/lesson");
+  }
+  for (const bool client_loads : {true, false}) {
+    SCOPED_TRACE(client_loads ? "client loads a page" : "client does not");
+    CefRefPtr<TestClient> client = new TestClient();
+    CefRefPtr<CefBrowser> browser =
+        test_support::CreateTestBrowser(server.url("/start"), client);
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(test_support::WaitForScript(
+        browser, "document.body && document.body.innerText === 'start'"));
+    browser->GetMainFrame()->LoadURL(failing);
+    ASSERT_TRUE(
+        test_support::RunUntil([&] { return !client->load_errors.empty(); }));
+    if (client_loads) {
+      browser->GetMainFrame()->LoadURL(server.url("/next"));
+      EXPECT_TRUE(
+          test_support::WaitForScript(browser,
+                                      "location.pathname === '/next' && "
+                                      "document.readyState === 'complete'"));
+      EXPECT_EQ(
+          test_support::EvaluateInMainFrame(browser, "document.body.innerText"),
+          "\"next page\"");
+    } else {
+      EXPECT_TRUE(test_support::WaitForScript(
+          browser,
+          "document.body && "
+          "document.body.innerText.indexOf('Could not connect') >= 0"));
+    }
+    EXPECT_EQ(client->load_errors.size(), 1u);
+    EXPECT_TRUE(test_support::CloseTestBrowser(browser, client));
+  }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "src/browser/web_context.h"
 #include "src/browser/web_view_events.h"
 #include "src/browser/web_view_messages.h"
+#include "src/glib/g_unique_ptr.h"
 
 namespace platform {
 
@@ -274,9 +275,38 @@ bool BrowserImpl::CanGoBack() {
 
 void BrowserImpl::LoadInMainFrame(const std::string& engine_uri) {
   REQUIRE_UI_THREAD();
+  if (engine_error_page_ != ErrorPage::kNone) {
+    load_after_error_page_ = engine_uri;
+    return;
+  }
   starting_load_ = true;
   webkit_web_view_load_uri(web_view_.get(), engine_uri.c_str());
   starting_load_ = false;
+}
+
+void BrowserImpl::ShowEngineErrorPage(const char* uri, const char* message) {
+  REQUIRE_UI_THREAD();
+  GUniqueChars text(g_markup_escape_text(message ? message : "", -1));
+  GUniqueChars html(
+      g_strdup_printf("<html><body>%s</body></html>", text.get()));
+  engine_error_page_ = ErrorPage::kAsked;
+  webkit_web_view_load_alternate_html(web_view_.get(), html.get(), uri,
+                                      nullptr);
+}
+
+void BrowserImpl::OnMainFrameLoadStarted() {
+  if (engine_error_page_ == ErrorPage::kAsked)
+    engine_error_page_ = ErrorPage::kLoading;
+}
+
+void BrowserImpl::OnMainFrameLoadEnded() {
+  // The failed load itself ends before the error page starts.
+  if (engine_error_page_ != ErrorPage::kLoading)
+    return;
+  engine_error_page_ = ErrorPage::kNone;
+  if (finished_ || load_after_error_page_.empty())
+    return;
+  LoadInMainFrame(std::exchange(load_after_error_page_, std::string()));
 }
 
 void BrowserImpl::GoBack() {

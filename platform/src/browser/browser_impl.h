@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "src/glib/g_ref_ptr.h"
-#include "src/glib/g_signal_connection.h"
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "src/browser/frame_table.h"
+#include "src/glib/g_ref_ptr.h"
+#include "src/glib/g_signal_connection.h"
 #include "src/ipc/ipc_messages.h"
 
 namespace platform {
@@ -71,8 +71,16 @@ class BrowserImpl : public CefBrowser {
   void NoteMainFrameLoad() { ++main_frame_loads_; }
   uint64_t main_frame_loads() const { return main_frame_loads_; }
   // Starts a main-frame load of |engine_uri| (an engine address, see
-  // ToInternalUrl).
+  // ToInternalUrl). While the engine's error page for a failed load is on
+  // its way, the load waits for it: started earlier, the error page would
+  // replace it.
   void LoadInMainFrame(const std::string& engine_uri);
+  // Shows the engine's error page (|message|) for the failed load of |uri|.
+  void ShowEngineErrorPage(const char* uri, const char* message);
+  // The main frame's loads go on: called by WebViewEvents as they start
+  // and finish, and as one fails.
+  void OnMainFrameLoadStarted();
+  void OnMainFrameLoadEnded();
   // True inside a load or history step the browser starts. The engine
   // names the new address from there, before the load has even begun; the
   // client hears it at commit (WebViewEvents).
@@ -146,6 +154,11 @@ class BrowserImpl : public CefBrowser {
   bool finished_ = false;
   uint64_t main_frame_loads_ = 0;
   bool starting_load_ = false;
+  // The engine's error page: asked for, then loading, then shown.
+  enum class ErrorPage { kNone, kAsked, kLoading };
+  ErrorPage engine_error_page_ = ErrorPage::kNone;
+  // The client's main-frame load that waits for the error page.
+  std::string load_after_error_page_;
 
   IMPLEMENT_REFCOUNTING(BrowserImpl);
 };

@@ -65,6 +65,19 @@ bool IsCertificateError(const GError* error) {
   return error && error->domain == G_TLS_ERROR;
 }
 
+// The engine's own rule: no error page for a load that was cancelled or
+// handed to a plug-in or a download.
+bool EngineShowsErrorPage(const GError* error) {
+  return error &&
+         !g_error_matches(error, WEBKIT_NETWORK_ERROR,
+                          WEBKIT_NETWORK_ERROR_CANCELLED) &&
+         !g_error_matches(
+             error, WEBKIT_POLICY_ERROR,
+             WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) &&
+         !g_error_matches(error, WEBKIT_PLUGIN_ERROR,
+                          WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD);
+}
+
 }  // namespace
 
 WebViewEvents::WebViewEvents(BrowserImpl* browser) : browser_(browser) {
@@ -112,6 +125,7 @@ void WebViewEvents::LoadChanged(WebKitLoadEvent event) {
       client ? client->GetLoadHandler() : nullptr;
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      browser_->OnMainFrameLoadStarted();
       committed_ = false;
       provisional_ = true;
       certificate_error_reported_ = false;
@@ -140,6 +154,7 @@ void WebViewEvents::LoadChanged(WebKitLoadEvent event) {
       // The client may have closed the browser meanwhile.
       if (browser_->IsValid())
         NotifyLoadingState(false);
+      browser_->OnMainFrameLoadEnded();
       return;
     }
   }
@@ -284,8 +299,15 @@ gboolean WebViewEvents::OnLoadFailed(WebKitWebView*,
                              : keep->main_frame_loads();
   events->LoadFailed(uri, error);
   // A client that loaded a page of its own (an error page) keeps it; the
-  // engine's error page would replace it. Otherwise the engine shows its.
-  return keep->main_frame_loads() != loads ? TRUE : FALSE;
+  // engine's error page would replace it. Otherwise the engine's page shows,
+  // asked for here so that a page the client loads a moment later (once it
+  // has decided) waits for it instead of being replaced by it.
+  if (keep->main_frame_loads() != loads)
+    return TRUE;
+  if (!EngineShowsErrorPage(error))
+    return FALSE;
+  keep->ShowEngineErrorPage(uri, error->message);
+  return TRUE;
 }
 
 // static
