@@ -8,6 +8,7 @@
 #include "context/quit_rendezvous.h"
 #include "diagnostics/file_logger.h"
 #include "handler/load_error_page.h"
+#include "handler/network_probe.h"
 #include "handler/root_window.h"
 #include "handler/root_window_manager.h"
 #include "handler/system_explorer.h"
@@ -16,7 +17,6 @@
 #include "include/base/thread_checks.h"
 #include "include/cef_command_line.h"
 #include "include/cef_task.h"
-#include "transfer/tavri_curl.h"
 #include "util/app_settings.h"
 #include "util/url_popup_rule.h"
 
@@ -71,12 +71,6 @@ bool IsClassroomFrameFailure(CefRefPtr<CefFrame> frame, bool& in_class) {
   CefString class_frame_id;
   in_class = context && context->IsInClassRoom(class_frame_id);
   return !in_class || frame->GetIdentifier() == class_frame_id;
-}
-
-bool ProbeNetwork() {
-  const std::string host = AppSettings::Get()->ProbeHost();
-  CefRefPtr<tavri::TavriCurl> probe(new tavri::TavriCurl(host));
-  return probe->ResolveHost();
 }
 
 }  // namespace
@@ -377,6 +371,7 @@ bool ClientHandler::DoClose(CefRefPtr<CefBrowser> browser) {
 
 void ClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
   REQUIRE_UI_THREAD();
+  navigations_.erase(browser->GetIdentifier());
   OnBeforePopupAborted(browser, -1);
   BaseClientHandler::OnBeforeClose(browser);
   NotifyBrowserClosed(browser);
@@ -414,17 +409,64 @@ void ClientHandler::OnLoadError(CefRefPtr<CefBrowser> browser,
   if (!classroom_frame)
     return;
 
-  const bool reachable = ProbeNetwork();
+  // The probe may take seconds: the window goes on meanwhile, and the
+  // answer comes back here.
+  LoadFailure failure{
+      browser,    frame,      frame->IsMain(),         errorCode,
+      failed_url, error_text, NavigationCount(browser)};
+  NetworkProbe::Start(AppSettings::Get()->ProbeHost(),
+                      base::BindOnce(&ClientHandler::ContinueLoadError, this,
+                                     std::move(failure)));
+}
+
+void ClientHandler::ContinueLoadError(const LoadFailure& failure,
+                                      bool reachable) {
+  REQUIRE_UI_THREAD();
   TAVRI_LOG("ResolveHost:%d", reachable ? 1 : 0);
+  CefRefPtr<CefFrame> frame = FrameOfFailure(failure);
+  if (!frame) {
+    TAVRI_LOG("the page that failed is gone or was left; nothing to show");
+    return;
+  }
   if (reachable) {
-    LoadErrorPage(frame, failed_url, errorCode, error_text);
+    LoadErrorPage(frame, failure.failed_url, failure.error_code,
+                  failure.error_text);
     return;
   }
   // Without its page in the resources the error page itself fails; loading
   // it again would never end.
-  if (failed_url.rfind(kSolvendaErrorUrl, 0) == 0)
+  if (failure.failed_url.rfind(kSolvendaErrorUrl, 0) == 0)
     return;
-  browser->GetMainFrame()->LoadURL(kSolvendaErrorUrl);
+  failure.browser->GetMainFrame()->LoadURL(kSolvendaErrorUrl);
+}
+
+CefRefPtr<CefFrame> ClientHandler::FrameOfFailure(
+    const LoadFailure& failure) const {
+  if (!failure.browser->IsValid() ||
+      NavigationCount(failure.browser) != failure.navigations) {
+    return nullptr;
+  }
+  // The main frame stays the browser's main frame, whatever object stands
+  // for it now; another frame must still be there.
+  if (failure.main_frame)
+    return failure.browser->GetMainFrame();
+  return failure.frame->IsValid() ? failure.frame : nullptr;
+}
+
+uint64_t ClientHandler::NavigationCount(CefRefPtr<CefBrowser> browser) const {
+  auto it = navigations_.find(browser->GetIdentifier());
+  return it == navigations_.end() ? 0 : it->second;
+}
+
+bool ClientHandler::OnBeforeBrowse(CefRefPtr<CefBrowser> browser,
+                                   CefRefPtr<CefFrame> frame,
+                                   CefRefPtr<CefRequest> request,
+                                   bool user_gesture,
+                                   bool is_redirect) {
+  REQUIRE_UI_THREAD();
+  ++navigations_[browser->GetIdentifier()];
+  return BaseClientHandler::OnBeforeBrowse(browser, frame, request,
+                                           user_gesture, is_redirect);
 }
 
 bool ClientHandler::OnRequestMediaAccessPermission(

@@ -16,6 +16,7 @@
 #define HANDLER_CLIENT_HANDLER_H_
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,10 @@ class ClientHandler : public BaseClientHandler,
                             bool isLoading,
                             bool canGoBack,
                             bool canGoForward) override;
+  // Asks whether the network answers off the UI thread (NetworkProbe) and
+  // goes on with the answer on the UI thread, for the page that failed
+  // only: nothing is shown when its browser has closed, its frame is gone
+  // or a navigation has started since (the newer page stays).
   void OnLoadError(CefRefPtr<CefBrowser> browser,
                    CefRefPtr<CefFrame> frame,
                    cef_errorcode_t errorCode,
@@ -243,6 +248,12 @@ class ClientHandler : public BaseClientHandler,
       CefRefPtr<CefMediaAccessCallback> callback) override;
 
   // CefRequestHandler:
+  // Counts the navigation (see OnLoadError), then as the base class.
+  bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser,
+                      CefRefPtr<CefFrame> frame,
+                      CefRefPtr<CefRequest> request,
+                      bool user_gesture,
+                      bool is_redirect) override;
   bool OnOpenURLFromTab(CefRefPtr<CefBrowser> browser,
                         CefRefPtr<CefFrame> frame,
                         const CefString& target_url,
@@ -306,6 +317,24 @@ class ClientHandler : public BaseClientHandler,
   ~ClientHandler() override;
 
  private:
+  // A failed load whose answer from the network probe is awaited.
+  struct LoadFailure {
+    CefRefPtr<CefBrowser> browser;
+    CefRefPtr<CefFrame> frame;
+    bool main_frame = false;
+    cef_errorcode_t error_code = ERR_NONE;
+    std::string failed_url;
+    std::string error_text;
+    // The browser's navigations up to the failure.
+    uint64_t navigations = 0;
+  };
+
+  // The rest of OnLoadError once the probe has answered. UI thread.
+  void ContinueLoadError(const LoadFailure& failure, bool reachable);
+  // The frame to show the answer in; null when the failed page is gone.
+  CefRefPtr<CefFrame> FrameOfFailure(const LoadFailure& failure) const;
+  uint64_t NavigationCount(CefRefPtr<CefBrowser> browser) const;
+
   bool use_views_;
   bool use_alloy_style_;
   const bool is_osr_;
@@ -318,6 +347,9 @@ class ClientHandler : public BaseClientHandler,
   bool download_favicon_images_ = false;
   Delegate* delegate_;
   RenderCrashPolicy render_crash_policy_;
+  // Navigations started per browser id (OnBeforeBrowse), so that a late
+  // probe answer can tell the failed page was left. UI thread.
+  std::map<int, uint64_t> navigations_;
 };
 
 }  // namespace client

@@ -23,6 +23,7 @@
 
 #include "log_upload/log_archive_uploader.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/held_endpoint.h"
 #include "tests/support/scoped_tmpfs.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/zip_reader.h"
@@ -650,40 +651,8 @@ TEST_F(FileLoggerUploadTest, CrashFilesTravelWithTheLogsWhenAsked) {
   EXPECT_FALSE(fs::exists(crash + "/report.dmp"));
 }
 
-// Holds each upload at the endpoint until the test lets it go, and tells
-// the test when one has arrived.
-class HeldEndpoint {
- public:
-  test_support::FakeResponse Answer() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    ++arrived_;
-    changed_.notify_all();
-    // Bounded only so that a broken guard fails the test instead of
-    // hanging it.
-    changed_.wait_for(lock, std::chrono::seconds(30),
-                      [this] { return released_; });
-    return {200, "ok"};
-  }
-  bool WaitForArrival() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(30),
-                             [this] { return arrived_ > 0; });
-  }
-  void Release() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    released_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int arrived_ = 0;
-  bool released_ = false;
-};
-
 TEST_F(FileLoggerUploadTest, ACallWhileAnUploadRunsSendsNothing) {
-  auto endpoint = std::make_shared<HeldEndpoint>();
+  auto endpoint = std::make_shared<test_support::HeldEndpoint>();
   server_.Route("/openapi/doc/uploadLogFile",
                 [endpoint](const test_support::RecordedRequest&) {
                   return endpoint->Answer();

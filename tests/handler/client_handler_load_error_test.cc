@@ -1,7 +1,8 @@
 // What a client window does when a load fails: nothing for a cancelled
 // load, its own error page while the network answers, the internal
 // "SolvendaError" page in the main frame when it does not, and during a
-// class nothing for frames other than the classroom's.
+// class nothing for frames other than the classroom's. The network's answer
+// comes later than the failure, and only the page that failed gets it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,12 +10,15 @@
 
 #include "app/main_context_impl.h"
 #include "app/main_message_loop_std.h"
+#include "diagnostics/file_logger.h"
 #include "handler/client_handler_std.h"
 #include "handler/load_error_page.h"
 #include "include/cef_command_line.h"
 #include "include/cef_parser.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/held_endpoint.h"
+#include "tests/support/main_context_env.h"
 #include "tests/support/recording_handler_delegate.h"
 #include "tests/support/scoped_settings.h"
 #include "util/app_settings.h"
@@ -23,7 +27,9 @@ namespace client {
 namespace {
 
 using test_support::FakeHttpServer;
+using test_support::HeldEndpoint;
 using test_support::Html;
+using test_support::MainContextEnv;
 using test_support::RunUntil;
 
 constexpr char kDataPagePrefix[] = "data:text/html;base64,";
@@ -39,12 +45,18 @@ class LoadErrorTest : public testing::Test {
   void SetUp() override {
     if (!test_support::EnsureBrowserLayer())
       GTEST_SKIP() << "no display";
+    FileLogger::Instance()->MakeLogFolder();
     service_.Route("/start", Html("<html><body>start</body></html>"));
     probe_.Route("/", Html("<html><body>probe</body></html>"));
+    held_.Route(
+        "/", [endpoint = held_endpoint_](const test_support::RecordedRequest&) {
+          return endpoint->Answer();
+        });
     handler_ = new ClientHandlerStd(&delegate_, false, service_.url("/start"));
   }
 
   void TearDown() override {
+    held_endpoint_->Release();
     EXPECT_TRUE(delegate_.CloseAndWait(browser_));
     if (handler_)
       handler_->DetachDelegate();
@@ -76,6 +88,17 @@ class LoadErrorTest : public testing::Test {
     return browser_->GetMainFrame()->GetURL().ToString();
   }
 
+  // Waits until the probe has answered once more than |before| times with
+  // |reachable|.
+  static bool WaitForAnswer(bool reachable, int before) {
+    const std::string line = reachable ? "ResolveHost:1" : "ResolveHost:0";
+    return RunUntil([&] { return MainContextEnv::CountInLog(line) > before; });
+  }
+  static int Answers(bool reachable) {
+    return MainContextEnv::CountInLog(reachable ? "ResolveHost:1"
+                                                : "ResolveHost:0");
+  }
+
   std::string BodyText() {
     return test_support::EvaluateInMainFrame(browser_,
                                              "document.body.innerText")
@@ -85,6 +108,10 @@ class LoadErrorTest : public testing::Test {
   MainMessageLoopStd main_loop_;
   FakeHttpServer service_;
   FakeHttpServer probe_;
+  // A probe host that takes the request and answers only when told.
+  std::shared_ptr<HeldEndpoint> held_endpoint_ =
+      std::make_shared<HeldEndpoint>();
+  FakeHttpServer held_;
   std::unique_ptr<test_support::ScopedSettings> settings_;
   test_support::RecordingHandlerDelegate delegate_;
   CefRefPtr<ClientHandlerStd> handler_;
@@ -95,21 +122,21 @@ TEST_F(LoadErrorTest, CancelledLoadIsLeftAlone) {
   UseProbeHost(probe_.host());
   ASSERT_TRUE(OpenStartPage());
   CefRefPtr<CefFrame> frame = browser_->GetMainFrame();
+  const int failures = MainContextEnv::CountInLog("OnLoadError: ");
 
   handler_->OnLoadError(browser_, frame, ERR_ABORTED, "cancelled",
                         service_.url("/next"));
-  // The probe runs synchronously: a decision to show a page would have
-  // asked it already.
-  EXPECT_TRUE(probe_.requests().empty());
+  EXPECT_EQ(MainContextEnv::CountInLog("OnLoadError: "), failures);
   EXPECT_FALSE(browser_->IsLoading());
   EXPECT_EQ(MainUrl(), service_.url("/start"));
 
   // Any other code goes on to the probe and the error page.
   handler_->OnLoadError(browser_, frame, ERR_FAILED, "failed",
                         service_.url("/next"));
-  EXPECT_EQ(probe_.requests().size(), 1u);
   ASSERT_TRUE(WaitForMainUrl(kDataPagePrefix));
   EXPECT_NE(BodyText().find("错误码: 失败 (-2)"), std::string::npos);
+  // One probe in all: the cancelled load asked none.
+  EXPECT_EQ(probe_.requests().size(), 1u);
 }
 
 TEST_F(LoadErrorTest, UnreachablePageShowsTheErrorPageWhileTheNetworkAnswers) {
@@ -147,8 +174,10 @@ TEST_F(LoadErrorTest, WithoutNetworkTheMainFrameShowsSolvendaError) {
 TEST_F(LoadErrorTest, MissingSolvendaErrorPageIsNotLoadedAgain) {
   UseProbeHost(ClosedHost());
   ASSERT_TRUE(OpenStartPage());
+  const int answers = Answers(false);
   handler_->OnLoadError(browser_, browser_->GetMainFrame(), ERR_FILE_NOT_FOUND,
                         "", kSolvendaErrorUrl);
+  ASSERT_TRUE(WaitForAnswer(false, answers));
   EXPECT_FALSE(browser_->IsLoading());
   EXPECT_EQ(MainUrl(), service_.url("/start"));
 }
@@ -172,15 +201,53 @@ TEST_F(LoadErrorTest, DuringAClassOnlyTheClassroomFrameCounts) {
   context->SetEnterClassRoom(true, "another-frame", "class");
   handler_->OnLoadError(browser_, frame, ERR_CONNECTION_REFUSED, "refused",
                         service_.url("/ad"));
-  EXPECT_TRUE(probe_.requests().empty());
+  EXPECT_TRUE(MainContextEnv::LogHas("OnLoadError: " + service_.url("/ad")));
+  EXPECT_TRUE(MainContextEnv::LogHas("in_class_room:1"));
   EXPECT_EQ(MainUrl(), service_.url("/start"));
 
   context->SetEnterClassRoom(true, frame->GetIdentifier(), "class");
   handler_->OnLoadError(browser_, frame, ERR_CONNECTION_REFUSED, "refused",
                         service_.url("/room"));
-  EXPECT_EQ(probe_.requests().size(), 1u);
   ASSERT_TRUE(WaitForMainUrl(kDataPagePrefix));
   EXPECT_NE(BodyText().find("(-102)"), std::string::npos);
+  // Only the classroom frame's failure asked the network.
+  EXPECT_EQ(probe_.requests().size(), 1u);
+}
+
+TEST_F(LoadErrorTest, ALateAnswerLeavesANewerPageAlone) {
+  UseProbeHost(held_.host());
+  service_.Route("/next", Html("<html><body>next</body></html>"));
+  ASSERT_TRUE(OpenStartPage());
+  browser_->GetMainFrame()->LoadURL("http://" + ClosedHost() + "/lesson");
+  ASSERT_TRUE(RunUntil([&] { return held_endpoint_->arrivals() == 1; }));
+
+  // The user goes on before the network answers.
+  browser_->GetMainFrame()->LoadURL(service_.url("/next"));
+  ASSERT_TRUE(WaitForMainUrl(service_.url("/next")));
+  const int answers = Answers(true);
+  held_endpoint_->Release();
+  ASSERT_TRUE(WaitForAnswer(true, answers));
+  EXPECT_TRUE(
+      MainContextEnv::LogHas("the page that failed is gone or was left"));
+  EXPECT_FALSE(browser_->IsLoading());
+  EXPECT_EQ(MainUrl(), service_.url("/next"));
+  EXPECT_NE(BodyText().find("next"), std::string::npos);
+}
+
+TEST_F(LoadErrorTest, AnAnswerAfterTheBrowserClosedShowsNothing) {
+  UseProbeHost(held_.host());
+  ASSERT_TRUE(OpenStartPage());
+  browser_->GetMainFrame()->LoadURL("http://" + ClosedHost() + "/lesson");
+  ASSERT_TRUE(RunUntil([&] { return held_endpoint_->arrivals() == 1; }));
+
+  ASSERT_TRUE(delegate_.CloseAndWait(browser_));
+  const int gone = MainContextEnv::CountInLog("the page that failed is gone");
+  const int answers = Answers(true);
+  held_endpoint_->Release();
+  ASSERT_TRUE(WaitForAnswer(true, answers));
+  EXPECT_EQ(MainContextEnv::CountInLog("the page that failed is gone"),
+            gone + 1);
+  EXPECT_FALSE(browser_->IsValid());
 }
 
 }  // namespace
