@@ -1,7 +1,7 @@
 #include "handler/auth_credentials.h"
 
+#include "bridge/trusted_origin.h"
 #include "diagnostics/file_logger.h"
-#include "handler/trusted_origin.h"
 #include "util/app_settings.h"
 
 namespace client {

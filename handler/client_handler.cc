@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "bridge/trusted_origin.h"
 #include "context/main_context.h"
 #include "context/main_message_loop.h"
 #include "context/quit_rendezvous.h"
@@ -12,7 +13,6 @@
 #include "handler/root_window.h"
 #include "handler/root_window_manager.h"
 #include "handler/system_explorer.h"
-#include "handler/trusted_origin.h"
 #include "include/base/cef_bind.h"
 #include "include/base/thread_checks.h"
 #include "include/cef_command_line.h"

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/trusted_origin.h"
 #include "diagnostics/file_logger.h"
-#include "handler/trusted_origin.h"
 #include "include/base/thread_checks.h"
 #include "include/cef_file_util.h"
 #include "include/cef_parser.h"

@@ -9,10 +9,9 @@
 #include <string>
 
 #include "include/wrapper/cef_resource_manager.h"
+#include "util/resource_util.h"
 
 namespace client {
-
-inline constexpr char kInternalPagesOrigin[] = "http://tests/";
 
 void SetupResourceManager(CefRefPtr<CefResourceManager> resource_manager);
 

@@ -8,6 +8,10 @@
 
 namespace client {
 
+// The origin under which the internal pages of the resource folder are
+// served.
+inline constexpr char kInternalPagesOrigin[] = "http://tests/";
+
 // <root>/Resources of the installed (or build) tree. Always true.
 bool GetResourceDir(std::string& dir);
 

@@ -1,4 +1,4 @@
-#include "handler/trusted_origin.h"
+#include "bridge/trusted_origin.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // "url" switch.
 //
 // Threading: any thread.
-#ifndef HANDLER_TRUSTED_ORIGIN_H_
-#define HANDLER_TRUSTED_ORIGIN_H_
+#ifndef BRIDGE_TRUSTED_ORIGIN_H_
+#define BRIDGE_TRUSTED_ORIGIN_H_
 
 #include <string>
 #include <vector>
@@ -27,4 +27,4 @@ std::vector<std::string> TrustedOrigins();
 
 }  // namespace client
 
-#endif  // HANDLER_TRUSTED_ORIGIN_H_
+#endif  // BRIDGE_TRUSTED_ORIGIN_H_

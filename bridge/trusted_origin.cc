@@ -1,13 +1,13 @@
-#include "handler/trusted_origin.h"
+#include "bridge/trusted_origin.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "context/main_context.h"
-#include "handler/resource_manager_setup.h"
 #include "include/cef_command_line.h"
 #include "include/cef_parser.h"
 #include "util/app_settings.h"
+#include "util/resource_util.h"
 
 namespace client {
 namespace {
