@@ -36,6 +36,7 @@ class CefBrowser : public virtual CefBaseRefCounted {
   // Unique per browser within the process; any thread.
   virtual int GetIdentifier() = 0;
   virtual bool IsSame(CefRefPtr<CefBrowser> that) = 0;
+  // Fixed when the browser is made; any thread.
   virtual bool IsPopup() = 0;
   virtual bool HasDocument() = 0;
   virtual CefRefPtr<CefFrame> GetMainFrame() = 0;

@@ -2,8 +2,8 @@
 //
 // A frame's identifier, name, URL and place in the tree are reported by the
 // web process itself, never taken from what a page script says.
-// Threading: UI thread, except GetIdentifier/IsValid/IsMain/GetBrowser,
-// which any thread may call.
+// Threading: UI thread, except GetIdentifier/IsValid/IsMain/GetBrowser/
+// GetName/GetCommittedURL, which any thread may call.
 #ifndef PLATFORM_INCLUDE_CEF_FRAME_H_
 #define PLATFORM_INCLUDE_CEF_FRAME_H_
 
@@ -41,7 +41,15 @@ class CefFrame : public virtual CefBaseRefCounted {
   virtual CefString GetIdentifier() = 0;
   virtual CefRefPtr<CefFrame> GetParent() = 0;
   // The URL of the frame's current document as the web process reports it.
+  // For the main frame it follows the view's address, which already names
+  // a page whose load has only begun.
   virtual CefString GetURL() = 0;
+  // This layer's own: the URL of the document the frame shows, as the web
+  // process reported it when the document was committed (empty before
+  // that). It never names a page that is still loading, and it does not
+  // follow same-document navigations, which keep the origin; it is what
+  // decisions about a frame's origin read.
+  virtual CefString GetCommittedURL() = 0;
   virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
   // Issues |request| with the browser's network context; callbacks of
   // |client| run on the calling thread (the UI thread).

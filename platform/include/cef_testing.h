@@ -114,4 +114,11 @@ bool CefIsBrowserViewFocusedForTesting(CefRefPtr<CefBrowser> browser);
 // (not the browser's window).
 bool CefIsDevToolsWindowShownForTesting(CefRefPtr<CefBrowser> browser);
 
+// Calls |observer| with each script a frame is asked to run
+// (CefFrame::ExecuteJavaScript), as the text that goes to the page, before
+// it goes; null stops observing.
+void CefObserveExecuteJavaScriptForTesting(
+    std::function<void(CefRefPtr<CefFrame> frame, const CefString& code)>
+        observer);
+
 #endif  // PLATFORM_INCLUDE_CEF_TESTING_H_

@@ -4,6 +4,10 @@
 // main-frame navigation drops the old sub-frames.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -208,6 +212,50 @@ TEST_F(BrowserFramesTest, MainFrameNavigationDropsOldSubFrames) {
   // The main frame keeps its identity across its own navigations.
   EXPECT_EQ(browser_->GetMainFrame()->GetIdentifier(), main_id);
   EXPECT_TRUE(main->IsValid());
+}
+
+TEST_F(BrowserFramesTest, CommittedUrlNamesTheShownDocumentUntilTheNextOne) {
+  // The next page's answer waits until the test lets it go.
+  std::mutex mutex;
+  std::condition_variable released_event;
+  bool released = false;
+  main_server_.Route("/slow.html", [&](const test_support::RecordedRequest&) {
+    std::unique_lock<std::mutex> lock(mutex);
+    released_event.wait(lock, [&] { return released; });
+    return Html("<title>slow</title>");
+  });
+  // Also on a failed assertion, so that the server can stop.
+  struct Release {
+    std::function<void()> run;
+    ~Release() { run(); }
+  } release{[&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    released = true;
+    released_event.notify_all();
+  }};
+  OpenPage();
+  CefRefPtr<CefFrame> main = browser_->GetMainFrame();
+  CefRefPtr<CefFrame> same = browser_->GetFrameByName("same");
+  ASSERT_TRUE(same);
+  EXPECT_EQ(same->GetCommittedURL().ToString(),
+            main_server_.url("/child.html"));
+
+  main->LoadURL(main_server_.url("/slow.html"));
+  // The view's address moves at once, while the old page still runs.
+  ASSERT_TRUE(test_support::RunUntil([&] {
+    return main->GetURL().ToString() == main_server_.url("/slow.html");
+  }));
+  EXPECT_EQ(main->GetCommittedURL().ToString(), main_server_.url("/main.html"));
+  // Readable from another thread too.
+  EXPECT_EQ(std::async(std::launch::async,
+                       [&] { return main->GetCommittedURL().ToString(); })
+                .get(),
+            main_server_.url("/main.html"));
+
+  release.run();
+  EXPECT_TRUE(test_support::RunUntil([&] {
+    return main->GetCommittedURL().ToString() == main_server_.url("/slow.html");
+  }));
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ class FakeFrame : public CefFrame {
   CefString GetIdentifier() override { return id_; }
   CefRefPtr<CefFrame> GetParent() override { return parent_.get(); }
   CefString GetURL() override { return "http://tests/"; }
+  CefString GetCommittedURL() override { return "http://tests/"; }
   CefRefPtr<CefBrowser> GetBrowser() override { return browser_.get(); }
   CefRefPtr<CefURLRequest> CreateURLRequest(
       CefRefPtr<CefRequest>,

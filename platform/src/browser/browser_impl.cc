@@ -17,6 +17,7 @@
 #include "src/browser/web_view_events.h"
 #include "src/browser/web_view_messages.h"
 #include "src/glib/g_unique_ptr.h"
+#include "src/views/native_window_ids.h"
 
 namespace platform {
 
@@ -58,6 +59,8 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& window_info,
   browser->messages_ = std::make_unique<WebViewMessages>(browser.get());
   browser->dialog_events_ = std::make_unique<DialogEvents>(browser.get());
   browser->audio_events_ = std::make_unique<AudioEvents>(browser.get());
+  browser->window_ids_ =
+      std::make_unique<NativeWindowIds>(GTK_WIDGET(browser->web_view()));
   RegisterBrowser(browser);
   return browser;
 }
@@ -210,6 +213,7 @@ void BrowserImpl::Finish() {
   dialog_events_->Disconnect();
   audio_events_->Disconnect();
   features_->Disconnect();
+  window_ids_.reset();
   close_signals_.clear();
   frames_.Close();
   // The client may have destroyed only the view; the window goes with it.

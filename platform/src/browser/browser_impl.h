@@ -31,6 +31,7 @@ namespace platform {
 class BrowserFeatures;
 class AudioEvents;
 class DialogEvents;
+class NativeWindowIds;
 class WebViewEvents;
 class WebViewMessages;
 
@@ -144,6 +145,8 @@ class BrowserImpl : public CefBrowser {
   std::unique_ptr<WebViewMessages> messages_;
   std::unique_ptr<DialogEvents> dialog_events_;
   std::unique_ptr<AudioEvents> audio_events_;
+  // The X11 id of the window around the view, while the view is realized.
+  std::unique_ptr<NativeWindowIds> window_ids_;
   std::unique_ptr<BrowserFeatures> features_;
   int opener_id_ = 0;
   std::vector<GSignalConnection> close_signals_;

@@ -15,6 +15,7 @@
 #include "include/base/thread_checks.h"
 #include "src/browser/browser_impl.h"
 #include "src/browser/browser_registry.h"
+#include "src/browser/script_observer.h"
 #include "src/glib/g_error_holder.h"
 #include "src/glib/g_ref_ptr.h"
 #include "src/glib/g_unique_ptr.h"
@@ -115,4 +116,10 @@ void CefDestroyTopLevelWindowForTesting(CefRefPtr<CefBrowser> browser) {
   GtkWidget* view =
       GTK_WIDGET(static_cast<platform::BrowserImpl*>(live.get())->web_view());
   gtk_widget_destroy(gtk_widget_get_toplevel(view));
+}
+
+void CefObserveExecuteJavaScriptForTesting(
+    std::function<void(CefRefPtr<CefFrame> frame, const CefString& code)>
+        observer) {
+  platform::SetScriptObserver(std::move(observer));
 }

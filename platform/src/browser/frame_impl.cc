@@ -9,6 +9,7 @@
 #include "include/cef_urlrequest.h"
 #include "src/browser/browser_impl.h"
 #include "src/browser/process_message_impl.h"
+#include "src/browser/script_observer.h"
 #include "src/browser/shared_memory_region_impl.h"
 #include "src/ipc/ipc_messages.h"
 #include "src/ipc/value_variant.h"
@@ -25,8 +26,14 @@ FrameImpl::~FrameImpl() = default;
 
 void FrameImpl::SetDocument(const std::string& url, const std::string& name) {
   REQUIRE_UI_THREAD();
+  std::lock_guard<std::mutex> hold(document_lock_);
   url_ = url;
   name_ = name;
+}
+
+std::string FrameImpl::reported_url() {
+  std::lock_guard<std::mutex> hold(document_lock_);
+  return url_;
 }
 
 void FrameImpl::Invalidate() {
@@ -109,6 +116,7 @@ void FrameImpl::ExecuteJavaScript(const CefString& code,
   CefRefPtr<BrowserImpl> browser = LiveBrowser();
   if (!browser)
     return;
+  NotifyScriptObserver(this, code);
   const std::string text = code.ToString();
   const std::string source = script_url.ToString();
   if (engine_id() == 0) {
@@ -137,7 +145,7 @@ bool FrameImpl::IsFocused() {
 }
 
 CefString FrameImpl::GetName() {
-  REQUIRE_UI_THREAD();
+  std::lock_guard<std::mutex> hold(document_lock_);
   return name_;
 }
 
@@ -166,7 +174,11 @@ CefString FrameImpl::GetURL() {
     if (uri && *uri)
       return ToDisplayUrl(uri);
   }
-  return ToDisplayUrl(url_);
+  return ToDisplayUrl(reported_url());
+}
+
+CefString FrameImpl::GetCommittedURL() {
+  return ToDisplayUrl(reported_url());
 }
 
 CefRefPtr<CefBrowser> FrameImpl::GetBrowser() {

@@ -4,7 +4,8 @@
 // table invalidates every frame when the browser closes, which ends the
 // cycle.
 //
-// Threading: UI thread, except GetIdentifier/IsValid/IsMain/GetBrowser.
+// Threading: UI thread, except GetIdentifier/IsValid/IsMain/GetBrowser/
+// GetName/GetCommittedURL/reported_url.
 #ifndef PLATFORM_SRC_BROWSER_FRAME_IMPL_H_
 #define PLATFORM_SRC_BROWSER_FRAME_IMPL_H_
 
@@ -30,7 +31,9 @@ class FrameImpl : public CefFrame {
   uint64_t engine_id() const { return engine_id_.load(); }
   void AssignEngineId(uint64_t engine_id) { engine_id_.store(engine_id); }
   void SetDocument(const std::string& url, const std::string& name);
-  const std::string& reported_url() const { return url_; }
+  // The document's URL in the engine's form (internal pages under the
+  // internal scheme); any thread.
+  std::string reported_url();
   void Invalidate();
 
   bool IsValid() override;
@@ -50,6 +53,7 @@ class FrameImpl : public CefFrame {
   CefString GetIdentifier() override;
   CefRefPtr<CefFrame> GetParent() override;
   CefString GetURL() override;
+  CefString GetCommittedURL() override;
   CefRefPtr<CefBrowser> GetBrowser() override;
   CefRefPtr<CefURLRequest> CreateURLRequest(
       CefRefPtr<CefRequest> request,
@@ -69,6 +73,8 @@ class FrameImpl : public CefFrame {
   std::atomic<uint64_t> engine_id_;
   const bool is_main_;
   std::atomic<bool> valid_{true};
+  // Written on the UI thread, read from any.
+  std::mutex document_lock_;
   std::string url_;
   std::string name_;
 
