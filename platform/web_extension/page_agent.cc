@@ -6,6 +6,7 @@
 
 #include "src/ipc/ipc_messages.h"
 #include "src/ipc/network_url.h"
+#include "web_extension/core/message_codec.h"
 #include "web_extension/core/request_rewriter.h"
 #include "web_extension/frame_name_reader.h"
 #include "web_extension/script_util.h"
@@ -96,6 +97,7 @@ void PageAgent::OnWindowObjectCleared(WebKitFrame* frame) {
           frame, webkit_script_world_get_default()));
   if (!context)
     return;
+  InstallWellFormedText(context.get());
   queries_.Install(frame_id, context.get());
   if (probe_)
     probe_->Install(frame_id, context.get());

@@ -105,6 +105,32 @@ TEST_F(MessageCodecTest, ValuesThatCannotTravelAreRefused) {
   EXPECT_NE(Encode(at_limit.c_str()), "null");
 }
 
+TEST_F(MessageCodecTest, LoneSurrogatesTravelAsReplacementsWithTheRest) {
+  // Without the document's helper the engine's conversion stops at the
+  // first lone surrogate; with it the whole string travels.
+  InstallWellFormedText(context_.get());
+  struct Case {
+    const char* script;
+    const char* wire;
+  } cases[] = {
+      {"'a\\uD800b'", "'a\ufffdb'"},
+      {"'\\uDC00\\uD83D\\uDE00\\uD800'", "'\ufffd\U0001f600\ufffd'"},
+      {"['x\\uDFFFy', {k: '\\uD800'}]", "[<'x\ufffdy'>, <{'k': <'\ufffd'>}>]"},
+      {"'plain text'", "'plain text'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(Encode(c.script), c.wire);
+  }
+  // The page can neither replace the helper nor unsettle it by changing
+  // the prototype afterwards.
+  Evaluate(
+      "__solvendaWellFormed = null;"
+      "String.prototype.toWellFormed = () => 'forged';"
+      "Reflect.apply = () => 'forged';");
+  EXPECT_EQ(Encode("'a\\uD800b'"), "'a\ufffdb'");
+}
+
 TEST_F(MessageCodecTest, ArrayToVariantListNeedsAnArray) {
   EXPECT_FALSE(ArrayToVariantList(Evaluate("({0: 1, length: 1})").get()));
   EXPECT_FALSE(ArrayToVariantList(Evaluate("'text'").get()));

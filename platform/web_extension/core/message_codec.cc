@@ -13,10 +13,37 @@ namespace {
 // instead of walking it.
 constexpr double kMaxArrayLength = 1 << 24;
 
+// The global that InstallWellFormedText defines.
+constexpr char kWellFormedFunction[] = "__solvendaWellFormed";
+// The function it holds: the engine's toWellFormed, applied through the
+// engine's own Reflect.apply, both captured before page script runs.
+constexpr char kWellFormedSource[] =
+    "(function (apply, toWellFormed) {"
+    "  return function (text) { return apply(toWellFormed, text, []); };"
+    "})(Reflect.apply, String.prototype.toWellFormed)";
+
 GVariant* Encode(JSCValue* value, int depth);
 
+// |value| without lone surrogates, when the context can tell; else |value|.
+GRefPtr<JSCValue> WellFormed(JSCValue* value) {
+  JSCContext* context = jsc_value_get_context(value);
+  GRefPtr<JSCValue> global =
+      GRefPtr<JSCValue>::Adopt(jsc_context_get_global_object(context));
+  GRefPtr<JSCValue> function = GRefPtr<JSCValue>::Adopt(
+      jsc_value_object_get_property(global.get(), kWellFormedFunction));
+  if (function && jsc_value_is_function(function.get())) {
+    GRefPtr<JSCValue> fixed = GRefPtr<JSCValue>::Adopt(jsc_value_function_call(
+        function.get(), JSC_TYPE_VALUE, value, G_TYPE_NONE));
+    if (jsc_context_get_exception(context))
+      jsc_context_clear_exception(context);
+    if (fixed && jsc_value_is_string(fixed.get()))
+      return fixed;
+  }
+  return GRefPtr<JSCValue>::Ref(value);
+}
+
 GVariant* EncodeString(JSCValue* value) {
-  GUniqueChars text(jsc_value_to_string(value));
+  GUniqueChars text(jsc_value_to_string(WellFormed(value).get()));
   if (!text)
     return nullptr;
   if (g_utf8_validate(text.get(), -1, nullptr))
@@ -229,6 +256,23 @@ GUniquePtr<GVariant> ListItem(GVariant* list, size_t index) {
 }
 
 }  // namespace
+
+void InstallWellFormedText(JSCContext* context) {
+  if (!context)
+    return;
+  GRefPtr<JSCValue> function = GRefPtr<JSCValue>::Adopt(
+      jsc_context_evaluate(context, kWellFormedSource, -1));
+  if (function && jsc_value_is_function(function.get())) {
+    GRefPtr<JSCValue> global =
+        GRefPtr<JSCValue>::Adopt(jsc_context_get_global_object(context));
+    // Non-writable and non-configurable: the page cannot swap it.
+    jsc_value_object_define_property_data(global.get(), kWellFormedFunction,
+                                          static_cast<JSCValuePropertyFlags>(0),
+                                          function.get());
+  }
+  if (jsc_context_get_exception(context))
+    jsc_context_clear_exception(context);
+}
 
 GRefPtr<GVariant> ValueToVariant(JSCValue* value) {
   return GRefPtr<GVariant>::Adopt(Encode(value, 0));

@@ -9,6 +9,11 @@
 // properties). Functions and nesting deeper than kMaxDepth fail the whole
 // conversion, which also stops cyclic objects.
 //
+// Script strings are UTF-16 and may hold lone surrogates, which the
+// engine's UTF-8 conversion stops at; each is sent as U+FFFD instead, with
+// the rest of the string, once InstallWellFormedText has run in the
+// context.
+//
 // Wire → script: the reverse, bytes as a Uint8Array. Decoding is strict: any
 // other variant type fails, since the data comes from another process.
 //
@@ -31,6 +36,12 @@ namespace web_extension {
 // Same limit as the browser side (ipc::kMaxDepth), which keeps whole
 // messages within GVariant's nesting limit for data from another process.
 inline constexpr int kMaxDepth = 32;
+
+// Gives |context|'s global object the fixed function that string encoding
+// uses to replace lone surrogates, taken from the engine's own
+// String.prototype.toWellFormed before any page script can change it. Call
+// for each new document before its script runs.
+void InstallWellFormedText(JSCContext* context);
 
 // One value in the wire encoding; null when |value| cannot be sent.
 GRefPtr<GVariant> ValueToVariant(JSCValue* value);
