@@ -170,5 +170,23 @@ TEST_F(FocusFullscreenDevToolsTest, DevToolsOpenAndClose) {
   EXPECT_TRUE(CloseFeatureBrowsers(client));
 }
 
+TEST_F(FocusFullscreenDevToolsTest,
+       DevToolsOfALargeWindowGetAWindowOfTheirOwn) {
+  // The engine starts its inspector inside a window that has room for it;
+  // the layer's stays in a window of its own all the same.
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> browser =
+      CreateTestBrowser(server_.url("/"), client, /*hidden=*/false, 1600, 1200);
+  ASSERT_TRUE(browser);
+  ASSERT_TRUE(RunUntil([&] {
+    return !client->loading_states.empty() && !client->loading_states.back();
+  }));
+  browser->GetHost()->ShowDevTools(CefWindowInfo(), nullptr,
+                                   CefBrowserSettings(), CefPoint());
+  EXPECT_TRUE(
+      RunUntil([&] { return CefIsDevToolsWindowShownForTesting(browser); }));
+  EXPECT_TRUE(CloseTestBrowser(browser, client));
+}
+
 }  // namespace
 }  // namespace test_support

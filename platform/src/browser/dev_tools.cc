@@ -1,6 +1,7 @@
 #include "src/browser/dev_tools.h"
 
 #include "src/browser/browser_impl.h"
+#include "src/glib/g_ref_ptr.h"
 
 namespace platform {
 
@@ -47,8 +48,26 @@ void DevTools::Close() {
 }
 
 // static
-gboolean DevTools::OnAttach(WebKitWebInspector*, gpointer) {
-  return TRUE;  // stays in its own window
+gboolean DevTools::OnAttach(WebKitWebInspector* inspector, gpointer) {
+  // The engine starts the inspector inside a window that has room for it.
+  // Refusing that leaves it in no window at all (the engine closes it), so
+  // it is let in and moved to a window of its own once the attach is done.
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &DevTools::DetachAttached,
+                  new GRefPtr<WebKitWebInspector>(
+                      GRefPtr<WebKitWebInspector>::Ref(inspector)),
+                  [](gpointer held) {
+                    delete static_cast<GRefPtr<WebKitWebInspector>*>(held);
+                  });
+  return FALSE;
+}
+
+// static
+gboolean DevTools::DetachAttached(gpointer held) {
+  WebKitWebInspector* inspector =
+      static_cast<GRefPtr<WebKitWebInspector>*>(held)->get();
+  if (webkit_web_inspector_is_attached(inspector))
+    webkit_web_inspector_detach(inspector);
+  return G_SOURCE_REMOVE;
 }
 
 // static

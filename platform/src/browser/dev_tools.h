@@ -33,7 +33,9 @@ class DevTools {
   // Made on first use: the inspector needs the view's developer extras.
   WebKitWebInspector* Inspector();
 
-  static gboolean OnAttach(WebKitWebInspector*, gpointer self);
+  static gboolean OnAttach(WebKitWebInspector* inspector, gpointer self);
+  // An idle callback: moves an attached inspector to its own window.
+  static gboolean DetachAttached(gpointer inspector);
   static void OnClosed(WebKitWebInspector*, gpointer self);
 
   BrowserImpl* const browser_;
