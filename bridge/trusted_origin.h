@@ -1,6 +1,6 @@
-// Which pages the client trusts with native abilities (camera and
-// microphone without a prompt, the "local" scheme): the internal pages
-// under "http://tests/", the service's origins (the "serviceOrigins"
+// Which pages the client trusts with native abilities (the JS bridge,
+// camera and microphone without a prompt, the "local" scheme): the internal
+// pages under "http://tests/", the service's origins (the "serviceOrigins"
 // setting) and the origin of the start page the local user named with the
 // "url" switch.
 //

@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 
+#include "bridge/client_pages.h"
 #include "include/base/thread_checks.h"
 #include "include/cef_parser.h"
 #include "util/html_escape.h"
@@ -195,7 +196,8 @@ void LoadErrorPage(CefRefPtr<CefFrame> frame,
     return;
   }
   const std::string page = BuildErrorPage(failed_url, error_code, other_info);
-  frame->LoadURL(GetDataURI(page, "text/html"));
+  // The client's own page, so that its button still reaches the bridge.
+  LoadClientPage(frame, GetDataURI(page, "text/html"));
 }
 
 std::string GetDataURI(const std::string& data, const std::string& mime_type) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/client_pages.h"
 #include "bridge/tavri_cookie_manager.h"
 #include "context/main_context.h"
 #include "diagnostics/file_logger.h"
@@ -334,7 +335,7 @@ void ViewsWindow::FirstLoadTimeout() {
     return;
   const std::string page =
       FirstLoadTimeoutPage(MainContext::Get()->GetMainURL());
-  browser->GetMainFrame()->LoadURL(GetDataURI(page, "text/html"));
+  LoadClientPage(browser->GetMainFrame(), GetDataURI(page, "text/html"));
 }
 
 }  // namespace client

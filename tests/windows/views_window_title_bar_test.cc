@@ -17,6 +17,7 @@
 #include "tests/support/main_context_env.h"
 #include "tests/support/scoped_settings.h"
 #include "tests/windows/window_test_util.h"
+#include "util/app_settings.h"
 #include "util/build_config.h"
 
 namespace test_support {
@@ -181,6 +182,10 @@ TEST_F(TitleBarTest, HiddenTitleBarHasNoDragArea) {
 }
 
 TEST_F(TitleBarTest, PageHearsTheBarHeightOncePerScaleFactor) {
+  // Only pages the bridge serves hear from the native side.
+  ScopedSettings settings(client::AppSettings::kServiceOrigins,
+                          "http://" + server_.host());
+  ASSERT_TRUE(settings.loaded());
   server_.Route("/bar", Html("<html><head><script>window.pushes = [];"
                              "function onCefCallback(o) { pushes.push(o); }"
                              "</script></head><body>bar</body></html>"));
