@@ -17,6 +17,7 @@
 #include "include/base/cef_bind.h"
 #include "include/base/cef_logging.h"
 #include "include/base/thread_checks.h"
+#include "include/cef_native_window.h"
 #include "include/cef_task.h"
 #include "util/app_settings.h"
 #include "util/ascii_lower.h"
@@ -390,8 +391,10 @@ std::string MainContextImpl::GetNativeWindowHandle(
                   reinterpret_cast<uintptr_t>(native_window_handle_)),
               tablet_server_name.c_str());
   }
-  return std::to_string(static_cast<long long>(
-      reinterpret_cast<intptr_t>(native_window_handle_)));
+  // The page hands the number on to other programs (screen sharing), so it
+  // is the window system's id of the window, not the layer's pointer.
+  return std::to_string(
+      static_cast<long long>(CefGetNativeWindowId(native_window_handle_)));
 }
 
 void* MainContextImpl::GetNativeWindowHandle() {

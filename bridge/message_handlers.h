@@ -1,4 +1,5 @@
-// The query handlers a client handler registers with its message router.
+// The query handlers a client handler registers with its message router:
+// one TavriBrowserHandler per client handler.
 //
 // Threading: CreateMessageHandlers on the UI thread; ReleaseHandler on the
 // task thread the handlers' functions run on.
@@ -13,17 +14,19 @@
 
 namespace client::browser::tavri {
 
-// Adds the handlers for |browser|'s queries to |handlers|; their functions
-// run on |runner|.
+// Makes the handler for |browser|'s queries, whose functions run on
+// |runner|, puts it into |handlers| holding one reference, and starts its
+// start-up work. Called once, with the client handler's first browser.
 void CreateMessageHandlers(
     std::set<CefMessageRouterBrowserSide::Handler*>& handlers,
     CefRefPtr<CefBrowser> browser,
     CefRefPtr<CefTaskRunner> runner);
 
-// Releases a handler that CreateMessageHandlers made, after it left the
-// router. Runs on the handler's task thread, behind every task posted
-// before the client handler began to stop the thread; what it posts there
-// still runs (see handler/browser_task_thread.h).
+// Drops the reference CreateMessageHandlers took, after the handler left
+// the router; nothing for a null pointer. Runs on the handler's task
+// thread, behind every task posted before the client handler began to stop
+// the thread; what it posts there (the handler's last work) still runs
+// (see handler/browser_task_thread.h).
 void ReleaseHandler(CefMessageRouterBrowserSide::Handler* handler);
 
 }  // namespace client::browser::tavri

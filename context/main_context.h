@@ -71,8 +71,9 @@ class MainContext {
   virtual void SetNativeWindowHandle(void* handle,
                                      int bar_height,
                                      float display_scale_factor) = 0;
-  // The active root window's handle (else the stored one) as a signed
-  // decimal string, with the stored bar height and scale factor. The active
+  // The X11 window id of the active root window (else of the stored
+  // handle) as a signed decimal string, "0" while there is no such window
+  // on screen, with the stored bar height and scale factor. The active
   // window's handle is the one the main thread last reported.
   virtual std::string GetNativeWindowHandle(int& bar_height,
                                             std::string& tablet_server_name,

@@ -195,7 +195,9 @@ TEST_F(MainContextImplTest, KeepsTheFirstNativeWindowHandle) {
   std::string tablet = "unset";
   const std::string handle =
       context.GetNativeWindowHandle(bar_height, tablet, scale);
-  EXPECT_EQ(handle, std::to_string(reinterpret_cast<intptr_t>(&first)));
+  // The page gets the window system's id: a handle that is no window of
+  // the browser layer has none.
+  EXPECT_EQ(handle, "0");
   EXPECT_EQ(bar_height, 42);
   EXPECT_FLOAT_EQ(scale, 2.0f);
   // No root window: the stored handle stands and the name is left alone.

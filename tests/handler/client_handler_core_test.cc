@@ -207,16 +207,17 @@ TEST_F(ClientHandlerCoreTest, RouterAndTaskThreadLiveFromFirstToLastBrowser) {
   EXPECT_EQ(ThreadName(thread->GetPlatformThreadId()), "BrowserTaskThre");
   EXPECT_EQ(handler_->browser_count(), 1);
 
-  // The page's queries reach the router; with no query handler yet they
-  // fail in the page.
+  // The page's queries reach the router and the bridge's handler, which
+  // answers each through the page's success path (this page's origin is
+  // not one the bridge serves).
   ASSERT_TRUE(test_support::EvaluateInMainFrame(
       first,
       "window.cefQuery({request: '{\"funcName\":\"Nothing\"}',"
-      " onSuccess: function(r) { window.answer = 'success'; },"
+      " onSuccess: function(r) { window.answer = r; },"
       " onFailure: function(c, m) { window.answer = 'failure'; }}); 0"));
   ASSERT_TRUE(test_support::WaitForScript(first, "window.answer"));
   EXPECT_EQ(test_support::EvaluateInMainFrame(first, "window.answer"),
-            "\"failure\"");
+            "\"{\\\"code\\\":-1,\\\"data\\\":\\\"Untrusted origin\\\"}\"");
 
   CefRefPtr<CefBrowser> second = Open();
   ASSERT_TRUE(second);

@@ -13,6 +13,7 @@
 
 #include "handler/default_client_handler.h"
 #include "include/base/cef_bind.h"
+#include "include/cef_native_window.h"
 #include "include/cef_task.h"
 #include "tests/support/alert_answerer.h"
 #include "tests/support/browser_test_env.h"
@@ -233,9 +234,9 @@ TEST_F(RootWindowManagerTest, ForcedCloseNeverAsksAndStaysConfirmed) {
   EXPECT_TRUE(manager()->close_confirmed());
 }
 
-// The bridge asks for the window handle on its task thread: it gets the
-// handle of the active window's browser as the main thread last saw it,
-// and the stored one once no window is left.
+// Asked on another thread, the window handle is the X11 id of the active
+// window's browser as the main thread last saw it; once no window is left
+// the stored handle names no window any more.
 TEST_F(RootWindowManagerTest, AnotherThreadGetsTheActiveWindowsHandle) {
   if (!Start())
     GTEST_SKIP() << "no display";
@@ -243,8 +244,8 @@ TEST_F(RootWindowManagerTest, AnotherThreadGetsTheActiveWindowsHandle) {
   ASSERT_TRUE(main);
   void* const widget = main->GetWindowHandle();
   ASSERT_TRUE(widget);
-  const std::string expected =
-      std::to_string(reinterpret_cast<intptr_t>(widget));
+  ASSERT_TRUE(RunUntil([&] { return CefGetNativeWindowId(widget) != 0; }));
+  const std::string expected = std::to_string(CefGetNativeWindowId(widget));
   // The handle and the tablet server name a worker thread gets.
   auto ask_from_worker = [this] {
     std::pair<std::string, std::string> answer("", "unset");
@@ -263,8 +264,10 @@ TEST_F(RootWindowManagerTest, AnotherThreadGetsTheActiveWindowsHandle) {
   main->Close(true);
   ASSERT_TRUE(RunUntil([&] { return env_->quit_count() == 1; }));
   EXPECT_FALSE(browser->IsValid());
-  // No window: the stored handle stands and the name is left alone.
-  EXPECT_EQ(ask_from_worker(), std::make_pair(expected, std::string("unset")));
+  // No window: the stored handle stands, names no window, and the name is
+  // left alone.
+  EXPECT_EQ(ask_from_worker(),
+            std::make_pair(std::string("0"), std::string("unset")));
 }
 
 // A task that a manager posted to itself belongs to that manager: once it

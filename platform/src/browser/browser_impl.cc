@@ -368,8 +368,8 @@ bool BrowserImpl::IsSame(CefRefPtr<CefBrowser> that) {
   return that && that->GetIdentifier() == id_;
 }
 
+// Fixed before the browser is handed out, so any thread may ask.
 bool BrowserImpl::IsPopup() {
-  REQUIRE_UI_THREAD();
   return opener_id_ != 0;
 }
 

@@ -1,0 +1,188 @@
+// The query handler of one client handler's browsers: the native side of
+// window.cefQuery. A request is a JSON envelope (request_envelope.h); its
+// "funcName" picks a function of the table (function_table.h), which runs
+// on the client handler's task thread ("BrowserTaskThread") with the
+// request's params, the query's callback and the frame that asked. Every
+// reply and push goes through browser_callback.h. The handler also owns
+// the native services those functions use and starts the once-per-process
+// start-up work.
+//
+// Only frames the bridge trusts are served (trusted_frame.h): any other
+// frame gets the failure "Untrusted origin" with code -1 and a log line
+// naming its origin alone, and its function never runs.
+//
+// Threading: made and started on the UI thread, where the router also calls
+// OnQuery; OnQuery only checks the frame and posts the request. Parsing the
+// request and every table function run on the task thread, one at a time
+// in the order the queries came; functions that touch windows or browsers
+// post that part to the UI thread. Each task posted to the task thread
+// holds a reference, so the handler outlives the work queued for it. The
+// client handler releases it on the task thread behind those tasks, where
+// the destructor queues the handler's last work (the upload of the
+// session's logs).
+#ifndef BRIDGE_TAVRI_BROWSER_HANDLER_H_
+#define BRIDGE_TAVRI_BROWSER_HANDLER_H_
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/function_table.h"
+#include "bridge/tavri_security_lock.h"
+#include "include/cef_browser.h"
+#include "include/cef_task.h"
+#include "include/wrapper/cef_message_router.h"
+
+namespace client::browser::tavri {
+
+class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
+                            public CefBaseRefCounted {
+ public:
+  using Callback = CefMessageRouterBrowserSide::Callback;
+
+  // The short product name every log upload names.
+  static constexpr char kProduct[] = "zelvo";
+  // Leaving a class uploads the logs this long afterwards.
+  static constexpr int64_t kLeaveClassUploadDelayMs = 10000;
+
+  // |task_runner| runs the table functions (the client handler's task
+  // thread). UI thread.
+  TavriBrowserHandler(CefRefPtr<CefBrowser> browser,
+                      CefRefPtr<CefTaskRunner> task_runner);
+  TavriBrowserHandler(const TavriBrowserHandler&) = delete;
+  TavriBrowserHandler& operator=(const TavriBrowserHandler&) = delete;
+
+  // CefMessageRouterBrowserSide::Handler (UI thread). Always true: every
+  // query gets its answer from here.
+  bool OnQuery(CefRefPtr<CefBrowser> browser,
+               CefRefPtr<CefFrame> frame,
+               int64_t query_id,
+               const CefString& request,
+               bool persistent,
+               CefRefPtr<Callback> callback) override;
+
+  // The start-up work, once per process (for the first browser's handler);
+  // moves itself to the task thread.
+  void StartUp();
+
+  // The names the table serves, for checks.
+  std::vector<std::string> FunctionNames() const {
+    return function_table_.Names();
+  }
+
+ private:
+  ~TavriBrowserHandler() override;
+
+  // Each group of table functions adds its names from its own file.
+  void FillFunctionTable();
+  static void AddCoreFunctions(FunctionTable& table);
+  static void AddUserFunctions(FunctionTable& table);
+  static void AddLockFunctions(FunctionTable& table);
+  static void AddWindowFunctions(FunctionTable& table);
+
+  // Task thread: parses |request| and runs its function.
+  void Dispatch(const CefString& request,
+                CefRefPtr<Callback> callback,
+                CefRefPtr<CefFrame> frame);
+  // Task thread: queues UploadLogs for the user and class set by
+  // "SetLogInfo" (copied now), |delay_ms| from now.
+  void PostLogUpload(bool upload_all, int64_t delay_ms);
+  // FileLogger::UploadLogs of this system's uploads; blocks on the network,
+  // so only the task thread calls it.
+  static void UploadLogs(const std::string& user_number,
+                         const std::string& class_id,
+                         bool upload_all);
+
+  // Table functions; task thread. Core (tavri_browser_handler.cc):
+  void RegisterBrowserJSCallback(const CefRefPtr<CefDictionaryValue>& params,
+                                 const CefRefPtr<Callback>& callback,
+                                 const CefRefPtr<CefFrame>& frame);
+  void RunCNE(const CefRefPtr<CefDictionaryValue>& params,
+              const CefRefPtr<Callback>& callback,
+              const CefRefPtr<CefFrame>& frame);
+  // The user and the classroom (tavri_browser_handler_user.cc):
+  void SetLogInfo(const CefRefPtr<CefDictionaryValue>& params,
+                  const CefRefPtr<Callback>& callback,
+                  const CefRefPtr<CefFrame>& frame);
+  void SetEnterClass(const CefRefPtr<CefDictionaryValue>& params,
+                     const CefRefPtr<Callback>& callback,
+                     const CefRefPtr<CefFrame>& frame);
+  void DoUpLoad(const CefRefPtr<CefDictionaryValue>& params,
+                const CefRefPtr<Callback>& callback,
+                const CefRefPtr<CefFrame>& frame);
+  // The security lock (tavri_browser_handler_lock.cc):
+  void LockCef(const CefRefPtr<CefDictionaryValue>& params,
+               const CefRefPtr<Callback>& callback,
+               const CefRefPtr<CefFrame>& frame);
+  void UnLockCef(const CefRefPtr<CefDictionaryValue>& params,
+                 const CefRefPtr<Callback>& callback,
+                 const CefRefPtr<CefFrame>& frame);
+  void GetLockStatus(const CefRefPtr<CefDictionaryValue>& params,
+                     const CefRefPtr<Callback>& callback,
+                     const CefRefPtr<CefFrame>& frame);
+  // The window and the browser (tavri_browser_handler_window.cc):
+  void ToggleFullScreen(const CefRefPtr<CefDictionaryValue>& params,
+                        const CefRefPtr<Callback>& callback,
+                        const CefRefPtr<CefFrame>& frame);
+  void NotifyWindowClose(const CefRefPtr<CefDictionaryValue>& params,
+                         const CefRefPtr<Callback>& callback,
+                         const CefRefPtr<CefFrame>& frame);
+  void Shutdown(const CefRefPtr<CefDictionaryValue>& params,
+                const CefRefPtr<Callback>& callback,
+                const CefRefPtr<CefFrame>& frame);
+  void GoBack(const CefRefPtr<CefDictionaryValue>& params,
+              const CefRefPtr<Callback>& callback,
+              const CefRefPtr<CefFrame>& frame);
+  void ReloadIgnoreCache(const CefRefPtr<CefDictionaryValue>& params,
+                         const CefRefPtr<Callback>& callback,
+                         const CefRefPtr<CefFrame>& frame);
+  void ShowDevTools(const CefRefPtr<CefDictionaryValue>& params,
+                    const CefRefPtr<Callback>& callback,
+                    const CefRefPtr<CefFrame>& frame);
+  void ShowCefTitleBar(const CefRefPtr<CefDictionaryValue>& params,
+                       const CefRefPtr<Callback>& callback,
+                       const CefRefPtr<CefFrame>& frame);
+  void ChangeTitleBarColor(const CefRefPtr<CefDictionaryValue>& params,
+                           const CefRefPtr<Callback>& callback,
+                           const CefRefPtr<CefFrame>& frame);
+  void GetNativeWindowHandle(const CefRefPtr<CefDictionaryValue>& params,
+                             const CefRefPtr<Callback>& callback,
+                             const CefRefPtr<CefFrame>& frame);
+  void GetDisplayList(const CefRefPtr<CefDictionaryValue>& params,
+                      const CefRefPtr<Callback>& callback,
+                      const CefRefPtr<CefFrame>& frame);
+
+  // Whether the user was in a class before this "SetEnterClass": what this
+  // handler last told the main context, which applies it on the UI thread
+  // and may not have done so yet; before that, the main context's state.
+  bool WasInClass();
+
+  CefRefPtr<CefBrowser> browser_;
+  FunctionTable function_table_;
+  const CefRefPtr<CefTaskRunner> task_runner_;
+
+  // Task thread from here on.
+  // The page's persistent callback for later notifications.
+  CefRefPtr<Callback> persistent_js_callback_;
+
+  // Services, one reference each.
+  CefRefPtr<TavriSecurityLock> security_lock_;
+
+  // Who uses the page ("SetLogInfo"), for log uploads.
+  std::string class_id_ = "0000";
+  std::string user_number_;
+  std::string user_name_;
+  // The class state this handler last set in the main context.
+  std::optional<bool> entered_class_;
+
+  // Set by the first StartUp of the process.
+  static std::atomic<bool> start_up_called_;
+
+  IMPLEMENT_REFCOUNTING(TavriBrowserHandler);
+};
+
+}  // namespace client::browser::tavri
+
+#endif  // BRIDGE_TAVRI_BROWSER_HANDLER_H_
