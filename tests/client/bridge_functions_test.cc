@@ -1,0 +1,462 @@
+// The JS bridge in the running client, as the classroom page uses it: each
+// function of the page's window and class state answers with its exact
+// reply and does its work in the window; a frame of another origin inside
+// the page is refused; the logs leave when the page asks, ten seconds after
+// the user leaves a class, and when the page shuts the client down.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "context/main_context.h"
+#include "diagnostics/file_logger.h"
+#include "include/base/cef_bind.h"
+#include "include/cef_native_window.h"
+#include "include/cef_parser.h"
+#include "include/cef_testing.h"
+#include "include/views/cef_display.h"
+#include "tests/support/browser_test_env.h"
+#include "tests/support/client_harness.h"
+#include "tests/support/zip_reader.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test_support::ClientHarness;
+using test_support::RecordedRequest;
+
+constexpr int kCloseButton = 8;
+constexpr int kCenterLabel = 9;
+constexpr char kUploadPath[] = "/openapi/doc/uploadLogFile";
+constexpr char kOk[] = "{\"code\":0,\"data\":\"\"}";
+
+// The page: ask(key, request, persistent) keeps each reply in
+// replies[key], across reloads; a frame of another origin asks too and
+// posts its reply up.
+constexpr char kPageHead[] =
+    "<!doctype html><meta charset='utf-8'><script>"
+    "window.replies = JSON.parse(sessionStorage.replies || '{}');"
+    "window.frameReplies = []; window.pushes = [];"
+    "window.onCefCallback = p => pushes.push(p);"
+    "function keep(key, reply) {"
+    "  replies[key].push(reply);"
+    "  sessionStorage.replies = JSON.stringify(replies);"
+    "}"
+    "window.ask = function (key, request, persistent) {"
+    "  replies[key] = [];"
+    "  cefQuery({request: request, persistent: !!persistent,"
+    "    onSuccess: r => keep(key, r),"
+    "    onFailure: (c, m) => keep(key, 'failure ' + c + ' ' + m)});"
+    "  return 0;"
+    "};"
+    "addEventListener('message', e => frameReplies.push(e.data));"
+    "</script>";
+
+constexpr char kFramePage[] =
+    "<script>cefQuery({request: '{\"funcName\":\"SetLogInfo\",\"params\":"
+    "{\"userNumber\":\"intruder\"}}',"
+    "onSuccess: r => parent.postMessage(r, '*'),"
+    "onFailure: (c, m) => parent.postMessage(m, '*')});</script>";
+
+std::string JsString(const std::string& text) {
+  CefRefPtr<CefValue> value = CefValue::Create();
+  value->SetString(text);
+  return CefWriteJSON(value, JSON_WRITER_DEFAULT).ToString();
+}
+
+// A double as the JSON writer puts it: integral ones with ".0".
+std::string JsonDouble(double value) {
+  char text[32];
+  if (value == static_cast<long long>(value))
+    snprintf(text, sizeof(text), "%lld.0", static_cast<long long>(value));
+  else
+    snprintf(text, sizeof(text), "%.17g", value);
+  return text;
+}
+
+// A step that goes at once, after the one before.
+bool Now() {
+  return true;
+}
+
+std::map<std::string, std::string> PartsOf(const RecordedRequest& request) {
+  std::map<std::string, std::string> parts;
+  for (const auto& part : request.parts)
+    parts[part.name] = part.content;
+  return parts;
+}
+
+// Sends requests from the page's main frame and collects their replies,
+// for the harness's steps.
+class PageQueries {
+ public:
+  void Send(const std::string& key,
+            const std::string& request,
+            bool persistent = false) {
+    CefEvaluateInMainFrameForTesting(
+        ClientHarness::MainBrowser(),
+        "ask(" + JsString(key) + ", " + JsString(request) +
+            (persistent ? ", true)" : ")"),
+        base::BindOnce([](bool, const CefString&) {}));
+  }
+
+  // Whether the first reply under |key| has come; asks the page again when
+  // not.
+  bool Has(const std::string& key) {
+    if (replies_.count(key))
+      return true;
+    if (pending_.count(key))
+      return false;
+    pending_.insert(key);
+    CefEvaluateInMainFrameForTesting(
+        ClientHarness::MainBrowser(),
+        "replies[" + JsString(key) + "] && replies[" + JsString(key) +
+            "].length ? replies[" + JsString(key) + "][0] : null",
+        base::BindOnce(
+            [](PageQueries* self, std::shared_ptr<bool> alive, std::string key,
+               bool ok, const CefString& json) {
+              if (!*alive)
+                return;
+              self->pending_.erase(key);
+              CefRefPtr<CefValue> value = CefParseJSON(json, JSON_PARSER_RFC);
+              if (ok && value && value->GetType() == VTYPE_STRING)
+                self->replies_[key] = value->GetString().ToString();
+            },
+            this, alive_, key));
+    return false;
+  }
+
+  std::string Reply(const std::string& key) const {
+    auto it = replies_.find(key);
+    return it == replies_.end() ? "<none>" : it->second;
+  }
+
+ private:
+  std::map<std::string, std::string> replies_;
+  std::set<std::string> pending_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+class BridgeFunctionsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(harness_.StartSessionBus(SOLVENDA_DBUS_CONFIG));
+    other_.Route("/frame.html", test_support::Html(kFramePage));
+    server().Route("/bridge.html",
+                   test_support::Html(
+                       std::string(kPageHead) + "<p>bridge</p><iframe src='" +
+                       other_.url("/frame.html") + "'></iframe>"));
+    server().Route(kUploadPath, test_support::FakeResponse{200, "ok"});
+  }
+
+  std::vector<std::string> Switches() {
+    return {
+        harness_.SettingsSwitch({{"classroomHost", server().host()},
+                                 {"logUploadHost", "http://" + server().host()},
+                                 {"partnerId", "87654321"}}),
+        "--url=" + server().url("/bridge.html")};
+  }
+
+  test_support::FakeHttpServer& server() { return harness_.server(); }
+
+  std::vector<RecordedRequest> Uploads() {
+    std::vector<RecordedRequest> uploads;
+    for (const RecordedRequest& request : server().requests()) {
+      if (request.path == kUploadPath)
+        uploads.push_back(request);
+    }
+    return uploads;
+  }
+
+  // Waits for each new request until |count| uploads have come: the last one
+  // may still be on its way when the run has ended, since closing waits
+  // only so long for the task thread.
+  bool WaitForUploads(size_t count) {
+    for (size_t total = server().requests().size(); Uploads().size() < count;
+         ++total) {
+      if (!server().WaitForRequests(total + 1, 30000))
+        return false;
+    }
+    return true;
+  }
+
+  int PageLoads() {
+    int loads = 0;
+    for (const RecordedRequest& request : server().requests())
+      loads += request.path == "/bridge.html";
+    return loads;
+  }
+
+  bool PageReady() {
+    return ClientHarness::MainPageLoaded() &&
+           harness_.PageAnswers("typeof ask === 'function'", "true");
+  }
+
+  // One query: sent once the step before is done; its reply must be
+  // |expected|; |done| then holds before the next query goes.
+  void Expect(const std::string& request,
+              const std::string& expected,
+              std::function<bool()> done = {},
+              bool persistent = false) {
+    const std::string key = "q" + std::to_string(next_key_++);
+    harness_.Then("send " + request, Now,
+                  [=, this] { queries_.Send(key, request, persistent); });
+    harness_.Then("the reply to " + request, [=, this] {
+      if (!queries_.Has(key))
+        return false;
+      EXPECT_EQ(queries_.Reply(key), expected) << request;
+      return true;
+    });
+    if (done)
+      harness_.Then("the work of " + request, done);
+  }
+
+  ClientHarness harness_;
+  test_support::FakeHttpServer other_;
+  PageQueries queries_;
+  int next_key_ = 0;
+};
+
+TEST_F(BridgeFunctionsTest, EachFunctionRepliesExactlyAndDoesItsWork) {
+  std::vector<std::pair<std::string, std::string>> pushes;
+  CefObserveExecuteJavaScriptForTesting([&](CefRefPtr<CefFrame> frame,
+                                            const CefString& code) {
+    if (code.ToString().starts_with("onCefCallback("))
+      pushes.emplace_back(frame->GetIdentifier().ToString(), code.ToString());
+  });
+  client::MainContext* context = nullptr;
+  harness_.Then("the page, and the reply its foreign frame got", [&] {
+    if (!PageReady() || !harness_.PageAnswers("frameReplies.length", "1"))
+      return false;
+    context = client::MainContext::Get();
+    return true;
+  });
+  harness_.Then("the foreign frame refused", [&] {
+    return harness_.PageAnswers(
+        "frameReplies[0]",
+        JsString("{\"code\":-1,\"data\":\"Untrusted origin\"}"));
+  });
+
+  Expect("{\"funcName\":\"RegisterBrowserJSCallback\"}", kOk, {}, true);
+  Expect("{\"funcName\":\"RunCNE\"}", kOk);
+  Expect(
+      "{\"funcName\":\"SetLogInfo\",\"params\":{\"classId\":\"c-7\","
+      "\"userNumber\":\"u-42\",\"userName\":\"李雷\",\"userRole\":2}}",
+      kOk, [&] {
+        // The frame's "intruder" never reached the main context.
+        EXPECT_EQ(context->GetUserNumber(), "u-42");
+        EXPECT_EQ(context->GetUserRole(), 2);
+        return true;
+      });
+  Expect("{\"funcName\":\"LockCef\"}",
+         "{\"code\":-1,\"data\":\"Mac not support\"}");
+  Expect("{\"funcName\":\"UnLockCef\"}",
+         "{\"code\":-1,\"data\":\"Mac not support\"}");
+  Expect("{\"funcName\":\"GetLockStatus\"}",
+         "{\"code\":0,\"data\":{\"locked\":false}}");
+
+  // The window's X11 id, with the bar's height and scale.
+  std::string handle_reply;
+  harness_.Then("the expected window handle", Now, [&] {
+    int bar_height = 0;
+    std::string tablet;
+    float scale = 0;
+    const std::string handle =
+        context->GetNativeWindowHandle(bar_height, tablet, scale);
+    EXPECT_EQ(handle, std::to_string(CefGetNativeWindowId(
+                          ClientHarness::MainWindow()->GetWindowHandle())));
+    EXPECT_NE(handle, "0");
+    EXPECT_GT(bar_height, 0);
+    handle_reply =
+        "{\"code\":0,\"data\":{\"barHeight\":" + std::to_string(bar_height) +
+        ",\"displayScaleFactor\":" + JsonDouble(scale) +
+        ",\"nativeWindowHandle\":\"" + handle +
+        "\",\"tabletServerName\":\"\"}}";
+  });
+  harness_.Then("send GetNativeWindowHandle", Now, [&] {
+    queries_.Send("handle", "{\"funcName\":\"GetNativeWindowHandle\"}");
+  });
+  harness_.Then("the window handle", [&] {
+    if (!queries_.Has("handle"))
+      return false;
+    EXPECT_EQ(queries_.Reply("handle"), handle_reply);
+    return true;
+  });
+
+  // The displays: a reply, then a push into the frame that asked.
+  harness_.Then("no push yet", Now, [&] { pushes.clear(); });
+  Expect("{\"funcName\":\"GetDisplayList\"}", kOk, [&] {
+    if (pushes.empty() ||
+        !harness_.PageAnswers(
+            "pushes.length && pushes[pushes.length - 1].funcName",
+            "\"onCallbackGetDisplayList\"")) {
+      return false;
+    }
+    std::vector<CefRefPtr<CefDisplay>> displays;
+    CefDisplay::GetAllDisplays(displays);
+    std::string list;
+    for (size_t i = 0; i < displays.size(); ++i) {
+      const CefRect b = displays[i]->GetBounds();
+      std::string name = displays[i]->GetLabel().ToString();
+      if (name.empty())
+        name = "主显示器:" + std::to_string(i + 1);
+      list +=
+          std::string(i ? "," : "") + "{\"deviceScaleFactor\":" +
+          JsonDouble(displays[i]->GetDeviceScaleFactor()) +
+          ",\"height\":" + std::to_string(b.height) +
+          ",\"id\":" + std::to_string(static_cast<int>(displays[i]->GetID())) +
+          ",\"name\":" + JsString(name) +
+          ",\"width\":" + std::to_string(b.width) +
+          ",\"x\":" + std::to_string(b.x) + ",\"y\":" + std::to_string(b.y) +
+          "}";
+    }
+    EXPECT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes.back().first, ClientHarness::MainBrowser()
+                                       ->GetMainFrame()
+                                       ->GetIdentifier()
+                                       .ToString());
+    EXPECT_EQ(pushes.back().second,
+              "onCefCallback({\"funcName\":\"onCallbackGetDisplayList\","
+              "\"params\":{\"displayList\":[" +
+                  list + "]}})");
+    return true;
+  });
+
+  Expect("{\"funcName\":\"ShowCefTitleBar\",\"params\":{\"visible\":false}}",
+         kOk,
+         [] { return !ClientHarness::TitleBarView(kCloseButton)->IsDrawn(); });
+  Expect("{\"funcName\":\"ShowCefTitleBar\",\"params\":{\"visible\":true}}",
+         kOk,
+         [] { return ClientHarness::TitleBarView(kCloseButton)->IsDrawn(); });
+  Expect(
+      "{\"funcName\":\"ChangeTitleBarColor\",\"params\":{\"bgColor\":"
+      "3368601,\"fontColor\":16777215}}",
+      kOk, [] {
+        return ClientHarness::ReadLogs().find(
+                   "bgColor:3368601, fontColor:16777215") != std::string::npos;
+      });
+  Expect("{\"funcName\":\"ToggleFullScreen\",\"params\":{\"fullscreen\":true}}",
+         kOk, [] { return ClientHarness::MainWindow()->IsFullscreen(); });
+  Expect(
+      "{\"funcName\":\"ToggleFullScreen\",\"params\":{\"fullscreen\":false}}",
+      kOk, [] { return !ClientHarness::MainWindow()->IsFullscreen(); });
+  Expect("{\"funcName\":\"ShowDevTools\"}", kOk, [] {
+    return CefIsDevToolsWindowShownForTesting(ClientHarness::MainBrowser());
+  });
+
+  // A class: its name in the title bar while it lasts.
+  Expect(
+      "{\"funcName\":\"SetEnterClass\",\"params\":{\"isEnter\":true,"
+      "\"className\":\"数学\"}}",
+      kOk, [&] {
+        CefString frame_id;
+        if (!context->IsInClassRoom(frame_id))
+          return false;
+        EXPECT_EQ(
+            frame_id,
+            ClientHarness::MainBrowser()->GetMainFrame()->GetIdentifier());
+        return ClientHarness::TitleBarView(kCenterLabel)
+                   ->GetText()
+                   .ToString() == "数学";
+      });
+  // All the logs, at once.
+  Expect("{\"funcName\":\"DoUpLoad\",\"params\":{\"uploadAll\":true}}", kOk,
+         [&] { return Uploads().size() == 1; });
+  // Leaving: "enterStatus" wins over "isEnter".
+  Clock::time_point left;
+  Expect(
+      "{\"funcName\":\"NotifyEnterClass\",\"params\":{\"isEnter\":true,"
+      "\"enterStatus\":false}}",
+      kOk, [&] {
+        left = Clock::now();
+        CefString frame_id;
+        EXPECT_FALSE(context->IsInClassRoom(frame_id));
+        return true;
+      });
+  Clock::time_point uploaded;
+  harness_.Then("the logs of the class, ten seconds later", [&] {
+    if (Uploads().size() < 2)
+      return false;
+    uploaded = Clock::now();
+    return true;
+  });
+
+  // History and reload.
+  harness_.Then("a second history entry", [&] {
+    return harness_.PageAnswers("location.hash = '#two'", "\"#two\"");
+  });
+  Expect("{\"funcName\":\"GoBack\"}", kOk,
+         [&] { return harness_.PageAnswers("location.hash", "\"\""); });
+  // The reply reached the page before the reload, which keeps it.
+  Expect("{\"funcName\":\"ReloadIgnoreCache\"}", kOk,
+         [&] { return PageLoads() == 2 && PageReady(); });
+  // The window closes the ordinary way: no class is in progress.
+  harness_.Then("send NotifyWindowClose", Now, [&] {
+    queries_.Send("close", "{\"funcName\":\"NotifyWindowClose\"}");
+  });
+
+  EXPECT_EQ(harness_.Run(Switches()), 0);
+  CefObserveExecuteJavaScriptForTesting(nullptr);
+  ASSERT_TRUE(harness_.finished()) << harness_.Progress();
+  EXPECT_GE(uploaded - left, std::chrono::milliseconds(9500));
+
+  // Asked for, after the class, and at close.
+  ASSERT_TRUE(WaitForUploads(3));
+  const std::vector<RecordedRequest> uploads = Uploads();
+  ASSERT_EQ(uploads.size(), 3u);
+  const std::string run_folder = FileLogger::Instance()->LogPath();
+  const std::string run_name = run_folder.substr(run_folder.rfind('/') + 1);
+  const struct {
+    std::string archive;
+  } expected[] = {{"tv_logs.zip"}, {run_name + ".zip"}, {run_name + ".zip"}};
+  for (size_t i = 0; i < uploads.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::map<std::string, std::string> parts = PartsOf(uploads[i]);
+    EXPECT_EQ(uploads[i].method, "POST");
+    EXPECT_EQ(parts["partner_id"], "87654321");
+    EXPECT_EQ(parts["user_number"], "u-42");
+    EXPECT_EQ(parts["room_number"], "c-7");
+    ASSERT_EQ(uploads[i].parts.back().name, "Filedata");
+    EXPECT_EQ(uploads[i].parts.back().filename, expected[i].archive);
+    const auto entries =
+        test_support::ReadZipEntriesFromData(parts["Filedata"]);
+    bool has_log = false;
+    for (const auto& [name, content] : entries)
+      has_log |= content.find("[SetLogInfo]") != std::string::npos;
+    EXPECT_TRUE(has_log) << "no log file with the session in the archive";
+  }
+}
+
+TEST_F(BridgeFunctionsTest, ShutdownDuringAClassClosesAtOnceWithTheLogs) {
+  harness_.Then("the page", [&] { return PageReady(); });
+  Expect(
+      "{\"funcName\":\"SetLogInfo\",\"params\":{\"classId\":\"c-8\","
+      "\"userNumber\":\"u-43\"}}",
+      kOk);
+  Expect("{\"funcName\":\"SetEnterClass\",\"params\":{\"isEnter\":true}}", kOk);
+  // During a class the close button waits for the page; "Shutdown" does
+  // not.
+  harness_.Then("send Shutdown", Now, [&] {
+    queries_.Send("shutdown", "{\"funcName\":\"Shutdown\"}");
+  });
+
+  EXPECT_EQ(harness_.Run(Switches()), 0);
+  ASSERT_TRUE(harness_.finished()) << harness_.Progress();
+  ASSERT_TRUE(WaitForUploads(1));
+  const std::vector<RecordedRequest> uploads = Uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  std::map<std::string, std::string> parts = PartsOf(uploads[0]);
+  EXPECT_EQ(parts["user_number"], "u-43");
+  EXPECT_EQ(parts["room_number"], "c-8");
+  EXPECT_NE(ClientHarness::ReadLogs().find("[Shutdown]Execute"),
+            std::string::npos);
+}
+
+}  // namespace
