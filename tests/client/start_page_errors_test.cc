@@ -1,12 +1,15 @@
 // What the running client shows when its start page cannot come: the
 // internal error page when the service is unreachable at start, and the
-// generated error page when the start page never answers.
+// generated error page when the start page never answers, whose button
+// still reaches the bridge.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
+#include "include/base/cef_bind.h"
 #include "include/cef_parser.h"
+#include "include/cef_testing.h"
 #include "include/cef_values.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/client_harness.h"
@@ -113,6 +116,44 @@ TEST_F(StartPageErrorsTest, AStartPageThatNeverAnswersShowsTheErrorPage) {
   EXPECT_NE(html.find(start_url + "</a><br/>错误码: unknown</body></html>"),
             std::string::npos)
       << html;
+}
+
+TEST_F(StartPageErrorsTest, TheGeneratedErrorPageStillReachesTheBridge) {
+  // A data: page has no origin to trust; the client's own one is served
+  // because the client loaded it there itself.
+  test_support::FakeHttpServer& server = harness_.server();
+  harness_.HoldRoute("/course/never.html", test_support::Html("<p>late</p>"));
+  harness_.Then(
+      "the generated error page",
+      [] {
+        return ClientHarness::MainPageLoaded() &&
+               ClientHarness::MainFrameUrl().rfind(kDataUrlPrefix, 0) == 0;
+      },
+      [&] {
+        CefEvaluateInMainFrameForTesting(
+            ClientHarness::MainBrowser(),
+            "cefQuery({request: '{\"funcName\":\"RunCNE\",\"params\":{}}',"
+            "onSuccess: r => window.reply = r,"
+            "onFailure: (c, m) => window.reply = 'failure ' + m}); 0",
+            base::BindOnce([](bool, const CefString&) {}));
+      });
+  harness_.Then(
+      "its query answered",
+      [&] {
+        return harness_.PageAnswers(
+            "window.reply || null",
+            "\"{\\\"code\\\":0,\\\"data\\\":\\\"\\\"}\"");
+      },
+      [] { ClientHarness::CloseAllWindows(); });
+
+  EXPECT_EQ(
+      harness_.Run({harness_.SettingsSwitch({{"classroomHost", server.host()}}),
+                    "--url=" + server.url("/course/never.html"),
+                    "--first-load-timeout=1000"}),
+      0);
+  ASSERT_TRUE(harness_.finished())
+      << harness_.Progress()
+      << "; reply: " << harness_.LastAnswer("window.reply || null");
 }
 
 }  // namespace
