@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the client and runs it on the built-in demo service (127.0.0.1, a
 # free port), with run-time settings of its own in a temporary file, so that
-# the user's settings are left alone. With a display the client runs until
-# its window is closed; without one it runs on a virtual display until its
-# login page is on screen, a screenshot is saved, and a few seconds more.
+# the user's settings are left alone. With a display the client starts at
+# the login page and runs until its window is closed; without one it runs on
+# a virtual display with the classroom page until the page shows the
+# answers of the native bridge, a screenshot is saved, and a few seconds
+# more.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/lib/display.sh"
@@ -50,8 +52,8 @@ client_ended() {
   ! alive "$client_pid"
 }
 
-login_page_loaded() {
-  grep -qx 'page loaded: studentLogin' "$work/demo.log"
+bridge_answers_shown() {
+  grep -qx 'page loaded: bridge' "$work/demo.log"
 }
 
 # Tells why the client did not get as far as expected.
@@ -74,31 +76,32 @@ origin="http://127.0.0.1:$port"
 settings="$work/settings.json"
 cat >"$settings" <<JSON
 {"classroomHost": "127.0.0.1:$port", "testClassroomHost": "127.0.0.1:$port",
- "probeHost": "127.0.0.1:$port", "serviceOrigins": "$origin"}
+ "probeHost": "127.0.0.1:$port", "serviceOrigins": "$origin",
+ "logUploadHost": "$origin"}
 JSON
-client_args=("--url=$origin/course/index.html#/studentLogin"
-             "--settings-file=$settings")
 echo "Demo service on $origin (launch link demo: $origin/launch.html)"
 
 if [[ -n "${DISPLAY:-}" ]]; then
   echo "Starting the client; close its window to end."
   status=0
-  "$client" "${client_args[@]}" || status=$?
+  "$client" "--url=$origin/course/index.html#/studentLogin" \
+    "--settings-file=$settings" || status=$?
   exit "$status"
 fi
 
 solvenda_display_start
 echo "No display: running the client on a virtual display ($DISPLAY)."
-"$client" "${client_args[@]}" >"$work/client.log" 2>&1 &
+"$client" "--url=$origin/classroom/index.html" "--settings-file=$settings" \
+  >"$work/client.log" 2>&1 &
 client_pid=$!
 for ((waited = 0; waited < page_timeout_s * 10; waited++)); do
-  login_page_loaded && break
+  bridge_answers_shown && break
   alive "$client_pid" || client_failed "The client ended before its page loaded."
   sleep 0.1
 done
-login_page_loaded ||
-  client_failed "The login page did not load within ${page_timeout_s} s."
-# The page reports its first frame; give the window a moment to settle.
+bridge_answers_shown ||
+  client_failed "The classroom page did not show the bridge's answers within ${page_timeout_s} s."
+# The page reports its painted answers; give the window a moment to settle.
 sleep 1
 shot="$PWD/solvenda-screenshot.png"
 "$screenshot_tool" "$shot"

@@ -1,5 +1,6 @@
 // The demo service the run command starts, as the built executable: its
-// pages over HTTP, and the login and classroom pages in a real web view.
+// pages over HTTP, the login and classroom pages in a real web view, and
+// the classroom page's bridge panel in the running client.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/wait.h>
@@ -10,13 +11,22 @@
 #include <vector>
 
 #include "include/cef_browser.h"
+#include "include/cef_parser.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/child_process.h"
+#include "tests/support/client_harness.h"
 #include "tests/support/test_client.h"
 
 namespace {
 
 using test_support::ChildProcess;
+
+std::string JsString(const std::string& text) {
+  CefRefPtr<CefValue> value = CefValue::Create();
+  value->SetString(text);
+  return CefWriteJSON(value, JSON_WRITER_DEFAULT).ToString();
+}
+
 using test_support::RunUntil;
 
 constexpr int kStartTimeoutMs = 20000;
@@ -297,6 +307,42 @@ TEST_F(DemoServicePageTest, LaunchLinkCarriesTheEncodedClassroomAddress) {
                 "/classroom/index.html?token=ZGVtby1zdHVkZW50LXRva2Vu\"",
             target.value_or(""));
   EXPECT_EQ("\"" + prefix, Text("linkText").substr(0, prefix.size() + 1));
+}
+
+// What the run command's screenshot shows: the classroom page in the
+// client, with the native bridge's first answers in its panel.
+TEST(DemoClassroomInTheClientTest, ThePanelShowsTheBridgesAnswers) {
+  DemoService service;
+  ASSERT_TRUE(service.Start());
+  test_support::ClientHarness harness;
+  ASSERT_TRUE(harness.StartSessionBus(SOLVENDA_DBUS_CONFIG));
+  const char* const kLines[] = {
+      "RegisterBrowserJSCallback \u2192 {\"code\":0,\"data\":\"\"}",
+      "RunCNE \u2192 {\"code\":0,\"data\":\"\"}",
+      "GetLockStatus \u2192 {\"code\":0,\"data\":{\"locked\":false}}",
+      "GetDisplayList \u2192 {\"code\":0,\"data\":\"\"}",
+  };
+  std::string check =
+      "(() => { const lines = [...bridgeLog.children]"
+      ".map(li => li.textContent); return lines.length === 6";
+  for (const char* line : kLines)
+    check += " && lines.includes(" + JsString(line) + ")";
+  check +=
+      " && lines.some(l => l.startsWith('push onCallbackGetDisplayList'))"
+      " && lines.some(l => l.startsWith('GetNativeWindowHandle \u2192 "
+      "{\"code\":0,\"data\":{\"barHeight\":')); })()";
+  harness.Then(
+      "the bridge's answers on the page",
+      [&] {
+        return service.WaitForLogLine("page loaded: bridge", 0) &&
+               harness.PageAnswers(check, "true");
+      },
+      [] { test_support::ClientHarness::CloseAllWindows(); });
+  const std::string origin = service.Origin();
+  EXPECT_EQ(harness.Run({harness.SettingsSwitch({{"serviceOrigins", origin}}),
+                         "--url=" + origin + "/classroom/index.html"}),
+            0);
+  EXPECT_TRUE(harness.finished()) << harness.Progress();
 }
 
 }  // namespace

@@ -122,6 +122,12 @@ void DemoService::AddRoutes() {
   };
   server_.Get("/course/loaded", loaded);
   server_.Post("/course/loaded", loaded);
+  // The client's log upload ("Upload logs" on the classroom page): the
+  // archive is taken and dropped.
+  server_.Post("/openapi/doc/uploadLogFile",
+               [](const httplib::Request&, httplib::Response& res) {
+                 res.set_content("ok", "text/plain");
+               });
   server_.Get("/favicon.ico", [](const httplib::Request&,
                                  httplib::Response& res) { res.status = 204; });
   // Paths only: query strings may hold tokens.

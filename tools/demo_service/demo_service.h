@@ -1,8 +1,9 @@
 // A small stand-in for the classroom service, on 127.0.0.1 only: the student
 // login page the client starts with, a classroom page that shows what the
-// client brings along (user agent, cookies, the query bridge, pushes), and a
-// page with a launch link. Each request is logged as one line, without query
-// strings or cookie values, which may carry credentials.
+// client brings along (user agent, cookies, the native bridge's replies and
+// pushes), a page with a launch link, and the log-upload endpoint. Each request
+// is logged as one line, without query strings or cookie values, which may
+// carry credentials.
 //
 // Threading: Bind and Serve on one thread; Stop from any thread; handlers
 // run on the server's worker threads and share only the log.
