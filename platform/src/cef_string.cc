@@ -1,5 +1,8 @@
 #include "include/cef_string.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace cef_string_util {
 namespace {
 
@@ -46,22 +49,27 @@ char32_t DecodeUtf8(std::string_view s, size_t& i) {
   return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+// The top bit of each of eight bytes: none is set in ASCII text.
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
+// Writes the UTF-8 bytes of |cp| at |to|; returns the end.
+char* WriteUtf8(char* to, char32_t cp) {
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
+    *to++ = static_cast<char>(cp);
   } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *to++ = static_cast<char>(0xC0 | (cp >> 6));
+    *to++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *to++ = static_cast<char>(0xE0 | (cp >> 12));
+    *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *to++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *to++ = static_cast<char>(0xF0 | (cp >> 18));
+    *to++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *to++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
+  return to;
 }
 
 void AppendUtf16(std::u16string& out, char32_t cp) {
@@ -77,27 +85,71 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();)
-    AppendUtf16(out, DecodeUtf8(utf8, i));
+  // A UTF-8 text never has more UTF-16 units than bytes.
+  std::u16string out(utf8.size(), u'\0');
+  char16_t* to = out.data();
+  const char* const data = utf8.data();
+  const size_t size = utf8.size();
+  for (size_t i = 0; i < size;) {
+    // Requests are mostly ASCII: runs of it go eight bytes at a time.
+    uint64_t word;
+    if (i + sizeof(word) <= size) {
+      std::memcpy(&word, data + i, sizeof(word));
+      if ((word & kHighBits) == 0) {
+        for (size_t k = 0; k < sizeof(word); ++k)
+          *to++ = static_cast<unsigned char>(data[i + k]);
+        i += sizeof(word);
+        continue;
+      }
+    }
+    const auto byte = static_cast<unsigned char>(data[i]);
+    if (byte < 0x80) {
+      *to++ = byte;
+      ++i;
+      continue;
+    }
+    char32_t cp = DecodeUtf8(utf8, i);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      *to++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *to++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      *to++ = static_cast<char16_t>(cp);
+    }
+  }
+  out.resize(static_cast<size_t>(to - out.data()));
   return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
   std::string out;
-  out.reserve(utf16.size());
-  for (size_t i = 0; i < utf16.size(); ++i) {
+  const size_t size = utf16.size();
+  // The ASCII start, which is often the whole text, is copied as it is.
+  size_t ascii = 0;
+  while (ascii < size && utf16[ascii] < 0x80)
+    ++ascii;
+  // At most three bytes per unit for the rest (a pair's four bytes come
+  // from two units).
+  out.resize(ascii + (size - ascii) * 3);
+  char* to = out.data();
+  for (size_t i = 0; i < ascii; ++i)
+    *to++ = static_cast<char>(utf16[i]);
+  for (size_t i = ascii; i < size; ++i) {
     char32_t cp = utf16[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() &&
+    if (cp < 0x80) {
+      *to++ = static_cast<char>(cp);
+      continue;
+    }
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < size &&
         utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
       ++i;
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
       cp = kReplacement;
     }
-    AppendUtf8(out, cp);
+    to = WriteUtf8(to, cp);
   }
+  out.resize(static_cast<size_t>(to - out.data()));
   return out;
 }
 
@@ -116,8 +168,24 @@ std::u16string WideToUtf16(std::wstring_view wide) {
 std::string SanitizeUtf8(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();)
-    AppendUtf8(out, DecodeUtf8(utf8, i));
+  // Valid stretches are copied whole; each invalid sequence becomes
+  // U+FFFD.
+  size_t valid_from = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t at = i;
+    if (DecodeUtf8(utf8, i) != kReplacement ||
+        utf8.substr(at, i - at) == "\xEF\xBF\xBD") {
+      continue;
+    }
+    out.append(utf8.substr(valid_from, at - valid_from));
+    out.append("\xEF\xBF\xBD");
+    valid_from = i;
+  }
+  out.append(utf8.substr(valid_from));
   return out;
 }
 
