@@ -142,6 +142,44 @@ TEST(JsonTest, MillionOpenBracketsFailWithoutCrashing) {
   EXPECT_FALSE(Parse(mixed));
 }
 
+// Plain stretches of a string are read eight bytes at a time; whatever
+// ends such a stretch is found at every offset.
+TEST(JsonTest, LongStringsReadTheSameWhereverTheirSpecialBytesSit) {
+  const std::string plain = "abcdefghijklmnopqrstuvwx";
+  const struct {
+    std::string raw;   // as it stands in the JSON text
+    std::string text;  // what it reads as
+  } specials[] = {
+      {"\\n", "\n"},
+      {"\\\"", "\""},
+      {"\\u00e9", "\xC3\xA9"},
+      {"\xE4\xBD\xA0", "\xE4\xBD\xA0"},
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"\\ud83d\\ude00", "\xF0\x9F\x98\x80"},
+  };
+  for (size_t at = 0; at <= 16; ++at) {
+    for (const auto& special : specials) {
+      SCOPED_TRACE(testing::Message() << at << " " << special.raw);
+      const std::string json =
+          "\"" + plain.substr(0, at) + special.raw + plain + "\"";
+      CefRefPtr<CefValue> v = Parse(json);
+      ASSERT_TRUE(v);
+      EXPECT_EQ(v->GetString().ToString(),
+                plain.substr(0, at) + special.text + plain);
+    }
+    // A control character, a broken sequence or a missing end fail there.
+    for (const std::string& bad :
+         {std::string("\x01"), std::string("\xFF"), std::string("\xE4\xBD")}) {
+      EXPECT_FALSE(Parse("\"" + plain.substr(0, at) + bad + plain + "\""));
+    }
+    EXPECT_FALSE(Parse("\"" + plain.substr(0, at)));
+  }
+  const std::string megabyte(1 << 20, 'x');
+  CefRefPtr<CefValue> big = Parse("{\"k\":\"" + megabyte + "\"}");
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->GetDictionary()->GetString("k").ToString(), megabyte);
+}
+
 TEST(JsonTest, TrailingCommasOnlyWhenAllowed) {
   struct Case {
     const char* json;

@@ -1,4 +1,8 @@
-// Reads JSON text into values with nlohmann-json's non-throwing SAX parser.
+// Reads JSON text into values: strict RFC 8259 (one value, no comments),
+// optionally with trailing commas, valid UTF-8 only, nesting limited. The
+// reader keeps its open containers on the heap, so deep input costs no
+// stack, and it copies a string's plain stretches whole, so megabytes of
+// text read at memory speed.
 //
 // Threading: stateless; may be called from any thread.
 #ifndef PLATFORM_SRC_PARSER_JSON_READER_H_
@@ -18,12 +22,6 @@ class JsonReader {
   static CefRefPtr<CefValue> Read(std::string_view json,
                                   cef_json_parser_options_t options,
                                   std::string* error);
-
-  // |json| with every comma that follows a value and precedes a closing ']'
-  // or '}' replaced by a space (so positions in error messages still match).
-  // Other commas, including those after '[', '{', ',' or ':', are kept for
-  // the parser to reject.
-  static std::string BlankTrailingCommas(std::string_view json);
 };
 
 #endif  // PLATFORM_SRC_PARSER_JSON_READER_H_

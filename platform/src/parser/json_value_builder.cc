@@ -1,25 +1,7 @@
 #include "src/parser/json_value_builder.h"
 
 #include <limits>
-#include <string_view>
 #include <utility>
-
-namespace {
-
-constexpr std::string_view kExceptionPrefix = "[json.exception.";
-
-// nlohmann's messages start with an internal tag such as
-// "[json.exception.parse_error.101] "; callers need only the rest.
-std::string WithoutTag(std::string_view message) {
-  if (message.substr(0, kExceptionPrefix.size()) == kExceptionPrefix) {
-    const size_t end = message.find("] ");
-    if (end != std::string_view::npos)
-      message.remove_prefix(end + 2);
-  }
-  return std::string(message);
-}
-
-}  // namespace
 
 JsonValueBuilder::JsonValueBuilder(size_t max_depth) : max_depth_(max_depth) {
   frames_.push_back(Frame{nullptr, CefListValue::Create(), CefString()});
@@ -53,48 +35,27 @@ bool JsonValueBuilder::boolean(bool value) {
   });
 }
 
-bool JsonValueBuilder::AddNumber(int64_t value) {
+bool JsonValueBuilder::number_integer(int64_t value) {
   if (value < std::numeric_limits<int>::min() ||
       value > std::numeric_limits<int>::max()) {
-    return Add([value](auto& target, const auto& at) {
-      return target->SetDouble(at, static_cast<double>(value));
-    });
+    return number_float(static_cast<double>(value));
   }
   return Add([value](auto& target, const auto& at) {
     return target->SetInt(at, static_cast<int>(value));
   });
 }
 
-bool JsonValueBuilder::number_integer(int64_t value) {
-  return AddNumber(value);
-}
-
-bool JsonValueBuilder::number_unsigned(uint64_t value) {
-  if (value > static_cast<uint64_t>(std::numeric_limits<int>::max())) {
-    return Add([value](auto& target, const auto& at) {
-      return target->SetDouble(at, static_cast<double>(value));
-    });
-  }
-  return AddNumber(static_cast<int64_t>(value));
-}
-
-bool JsonValueBuilder::number_float(double value, const std::string& text) {
+bool JsonValueBuilder::number_float(double value) {
   return Add([value](auto& target, const auto& at) {
     return target->SetDouble(at, value);
   });
 }
 
-bool JsonValueBuilder::string(std::string& value) {
+bool JsonValueBuilder::string(std::string_view value) {
   const CefString text(value);
   return Add([&text](auto& target, const auto& at) {
     return target->SetString(at, text);
   });
-}
-
-bool JsonValueBuilder::binary(nlohmann::json::binary_t& value) {
-  // Text input never produces binary events.
-  error_ = "unexpected binary value";
-  return false;
 }
 
 bool JsonValueBuilder::Open(Frame frame) {
@@ -117,11 +78,11 @@ bool JsonValueBuilder::Open(Frame frame) {
   return true;
 }
 
-bool JsonValueBuilder::start_object(size_t elements) {
+bool JsonValueBuilder::start_object() {
   return Open(Frame{CefDictionaryValue::Create(), nullptr, CefString()});
 }
 
-bool JsonValueBuilder::key(std::string& value) {
+bool JsonValueBuilder::key(std::string_view value) {
   frames_.back().key = CefString(value);
   return true;
 }
@@ -131,18 +92,11 @@ bool JsonValueBuilder::end_object() {
   return true;
 }
 
-bool JsonValueBuilder::start_array(size_t elements) {
+bool JsonValueBuilder::start_array() {
   return Open(Frame{nullptr, CefListValue::Create(), CefString()});
 }
 
 bool JsonValueBuilder::end_array() {
   frames_.pop_back();
   return true;
-}
-
-bool JsonValueBuilder::parse_error(size_t position,
-                                   const std::string& last_token,
-                                   const nlohmann::detail::exception& ex) {
-  error_ = WithoutTag(ex.what());
-  return false;
 }

@@ -1,16 +1,15 @@
-// Builds a value tree from the events of nlohmann-json's SAX parser, refusing
-// nesting deeper than a limit (the parser keeps its own state on the heap, so
-// together they never recurse on deep input).
+// Builds a value tree from the events of the JSON reader, refusing nesting
+// deeper than a limit (the reader keeps its state on the heap, so together
+// they never recurse on deep input).
 //
 // Threading: one builder per parse, used by one thread.
 #ifndef PLATFORM_SRC_PARSER_JSON_VALUE_BUILDER_H_
 #define PLATFORM_SRC_PARSER_JSON_VALUE_BUILDER_H_
 
-#include <nlohmann/json.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "include/cef_values.h"
@@ -23,25 +22,21 @@ class JsonValueBuilder {
 
   // The value read; null unless the parse succeeded.
   CefRefPtr<CefValue> TakeResult();
-  // Why the parse stopped; empty when it did not.
+  // Why the builder stopped the parse; empty when it did not.
   const std::string& error() const { return error_; }
 
-  // The SAX interface of nlohmann::json; each returns false to stop.
+  // One event each; false stops the parse. Strings are valid UTF-8.
   bool null();
   bool boolean(bool value);
+  // An integer becomes an int when it fits one, else a double.
   bool number_integer(int64_t value);
-  bool number_unsigned(uint64_t value);
-  bool number_float(double value, const std::string& text);
-  bool string(std::string& value);
-  bool binary(nlohmann::json::binary_t& value);
-  bool start_object(size_t elements);
-  bool key(std::string& value);
+  bool number_float(double value);
+  bool string(std::string_view value);
+  bool start_object();
+  bool key(std::string_view value);
   bool end_object();
-  bool start_array(size_t elements);
+  bool start_array();
   bool end_array();
-  bool parse_error(size_t position,
-                   const std::string& last_token,
-                   const nlohmann::detail::exception& ex);
 
  private:
   // An open container and, for a dictionary, the key of the next member.
@@ -55,7 +50,6 @@ class JsonValueBuilder {
   // as set(dictionary, key) or set(list, index).
   template <class Setter>
   bool Add(Setter set);
-  bool AddNumber(int64_t value);
   bool Open(Frame frame);
 
   const size_t max_depth_;
