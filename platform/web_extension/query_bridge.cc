@@ -39,7 +39,7 @@ namespace {
 GRefPtr<JSCValue> FunctionProperty(JSCValue* object, const char* name) {
   GRefPtr<JSCValue> value =
       GRefPtr<JSCValue>::Adopt(jsc_value_object_get_property(object, name));
-  if (!value || !jsc_value_is_function(value.get()))
+  if (!IsFunctionValue(value.get()))
     return nullptr;
   return value;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "src/glib/g_unique_ptr.h"
 
@@ -31,7 +32,7 @@ GRefPtr<JSCValue> WellFormed(JSCValue* value) {
       GRefPtr<JSCValue>::Adopt(jsc_context_get_global_object(context));
   GRefPtr<JSCValue> function = GRefPtr<JSCValue>::Adopt(
       jsc_value_object_get_property(global.get(), kWellFormedFunction));
-  if (function && jsc_value_is_function(function.get())) {
+  if (function && IsFunctionValue(function.get())) {
     GRefPtr<JSCValue> fixed = GRefPtr<JSCValue>::Adopt(jsc_value_function_call(
         function.get(), JSC_TYPE_VALUE, value, G_TYPE_NONE));
     if (jsc_context_get_exception(context))
@@ -42,14 +43,23 @@ GRefPtr<JSCValue> WellFormed(JSCValue* value) {
   return GRefPtr<JSCValue>::Ref(value);
 }
 
+// A string variant that takes |text| over: checked once here, where
+// g_variant_new_string would check and copy it again.
+GVariant* TakeValidString(GUniqueChars text) {
+  const size_t size = std::strlen(text.get()) + 1;
+  GRefPtr<GBytes> bytes =
+      GRefPtr<GBytes>::Adopt(g_bytes_new_take(text.release(), size));
+  return g_variant_new_from_bytes(G_VARIANT_TYPE_STRING, bytes.get(),
+                                  /*trusted=*/TRUE);
+}
+
 GVariant* EncodeString(JSCValue* value) {
   GUniqueChars text(jsc_value_to_string(WellFormed(value).get()));
   if (!text)
     return nullptr;
   if (g_utf8_validate(text.get(), -1, nullptr))
-    return g_variant_new_string(text.get());
-  GUniqueChars valid(g_utf8_make_valid(text.get(), -1));
-  return g_variant_new_string(valid.get());
+    return TakeValidString(std::move(text));
+  return TakeValidString(GUniqueChars(g_utf8_make_valid(text.get(), -1)));
 }
 
 GVariant* EncodeNumber(JSCValue* value) {
@@ -151,7 +161,7 @@ GVariant* Encode(JSCValue* value, int depth) {
     return EncodeArrayBuffer(value);
   if (jsc_value_is_array(value))
     return EncodeArray(value, depth);
-  if (jsc_value_is_function(value) || !jsc_value_is_object(value))
+  if (!jsc_value_is_object(value) || jsc_value_is_function(value))
     return nullptr;
   return EncodeObject(value, depth);
 }
@@ -257,12 +267,16 @@ GUniquePtr<GVariant> ListItem(GVariant* list, size_t index) {
 
 }  // namespace
 
+bool IsFunctionValue(JSCValue* value) {
+  return value && jsc_value_is_object(value) && jsc_value_is_function(value);
+}
+
 void InstallWellFormedText(JSCContext* context) {
   if (!context)
     return;
   GRefPtr<JSCValue> function = GRefPtr<JSCValue>::Adopt(
       jsc_context_evaluate(context, kWellFormedSource, -1));
-  if (function && jsc_value_is_function(function.get())) {
+  if (function && IsFunctionValue(function.get())) {
     GRefPtr<JSCValue> global =
         GRefPtr<JSCValue>::Adopt(jsc_context_get_global_object(context));
     // Non-writable and non-configurable: the page cannot swap it.

@@ -43,6 +43,11 @@ inline constexpr int kMaxDepth = 32;
 // for each new document before its script runs.
 void InstallWellFormedText(JSCContext* context);
 
+// Whether |value| is a function. The engine's own test throws (and
+// records) a TypeError for a value that is no object, which costs a stack
+// trace each time; this one asks only objects.
+bool IsFunctionValue(JSCValue* value);
+
 // One value in the wire encoding; null when |value| cannot be sent.
 GRefPtr<GVariant> ValueToVariant(JSCValue* value);
 // An "av" from a script array; null when |array| is not an array or one of
