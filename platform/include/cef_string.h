@@ -1,5 +1,8 @@
 // Text as it crosses the platform API: UTF-16 storage, converted from and to
-// UTF-8 std::string, which the system's own code uses inside.
+// UTF-8 std::string, which the system's own code uses inside. Copies share
+// the text, which is never changed in place, so handing a long text on
+// (values, tasks, callbacks) costs a reference count, not a copy; the
+// count is atomic, so copies may live on different threads.
 //
 // Invalid UTF-8 or unpaired surrogates become U+FFFD on conversion, so a
 // conversion never fails and never loses the rest of the text.
@@ -9,6 +12,7 @@
 #include <compare>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -30,27 +34,38 @@ class CefString {
 
   std::string ToString() const;
   std::wstring ToWString() const;
-  const std::u16string& ToString16() const { return str_; }
+  const std::u16string& ToString16() const { return text(); }
   operator std::string() const { return ToString(); }  // NOLINT
-  operator std::u16string() const { return str_; }     // NOLINT
+  operator std::u16string() const { return text(); }   // NOLINT
 
   bool FromString(const std::string& utf8);
   bool FromString16(const std::u16string& utf16);
 
-  const char16_t* c_str() const { return str_.c_str(); }
-  size_t length() const { return str_.length(); }
-  size_t size() const { return str_.size(); }
-  bool empty() const { return str_.empty(); }
-  void clear() { str_.clear(); }
+  const char16_t* c_str() const { return text().c_str(); }
+  size_t length() const { return text().length(); }
+  size_t size() const { return text().size(); }
+  bool empty() const { return text().empty(); }
+  void clear() { str_.reset(); }
 
-  bool operator==(const CefString& other) const { return str_ == other.str_; }
-  std::strong_ordering operator<=>(const CefString& other) const {
-    return str_.compare(other.str_) <=> 0;
+  bool operator==(const CefString& other) const {
+    return str_ == other.str_ || text() == other.text();
   }
-  int compare(const CefString& other) const { return str_.compare(other.str_); }
+  std::strong_ordering operator<=>(const CefString& other) const {
+    return text().compare(other.text()) <=> 0;
+  }
+  int compare(const CefString& other) const {
+    return text().compare(other.text());
+  }
 
  private:
-  std::u16string str_;
+  static std::shared_ptr<const std::u16string> Share(std::u16string&& text);
+  const std::u16string& text() const {
+    static const std::u16string kEmpty;
+    return str_ ? *str_ : kEmpty;
+  }
+
+  // Null for the empty text.
+  std::shared_ptr<const std::u16string> str_;
 };
 
 std::ostream& operator<<(std::ostream& out, const CefString& str);

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace cef_string_util {
 namespace {
 
@@ -52,6 +56,59 @@ char32_t DecodeUtf8(std::string_view s, size_t& i) {
 // The top bit of each of eight bytes: none is set in ASCII text.
 constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 
+// Widens the ASCII bytes at the start of |from| (up to |size|) into |to|;
+// returns how many it took. It stops before the first byte that is not
+// ASCII, or near the end, where the caller goes on byte by byte.
+size_t WidenAscii(const char* from, size_t size, char16_t* to) {
+  size_t done = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; done + 16 <= size; done += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
+    if (_mm_movemask_epi8(bytes) != 0)
+      break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + done),
+                     _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + done + 8),
+                     _mm_unpackhi_epi8(bytes, zero));
+  }
+#endif
+  for (; done + sizeof(uint64_t) <= size; done += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, from + done, sizeof(word));
+    if ((word & kHighBits) != 0)
+      break;
+    for (size_t k = 0; k < sizeof(word); ++k)
+      to[done + k] = static_cast<unsigned char>(from[done + k]);
+  }
+  return done;
+}
+
+// Narrows the ASCII units at the start of |from| into |to|, as WidenAscii
+// widens them, up to the first unit that is not ASCII.
+size_t NarrowAscii(const char16_t* from, size_t size, char* to) {
+  size_t done = 0;
+#if defined(__SSE2__)
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  for (; done + 16 <= size; done += 16) {
+    const __m128i first =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
+    const __m128i second =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done + 8));
+    const __m128i above = _mm_and_si128(_mm_or_si128(first, second), high);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, zero)) != 0xFFFF)
+      break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + done),
+                     _mm_packus_epi16(first, second));
+  }
+#endif
+  for (; done < size && from[done] < 0x80; ++done)
+    to[done] = static_cast<char>(from[done]);
+  return done;
+}
+
 // Writes the UTF-8 bytes of |cp| at |to|; returns the end.
 char* WriteUtf8(char* to, char32_t cp) {
   if (cp < 0x80) {
@@ -91,17 +148,12 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
   const char* const data = utf8.data();
   const size_t size = utf8.size();
   for (size_t i = 0; i < size;) {
-    // Requests are mostly ASCII: runs of it go eight bytes at a time.
-    uint64_t word;
-    if (i + sizeof(word) <= size) {
-      std::memcpy(&word, data + i, sizeof(word));
-      if ((word & kHighBits) == 0) {
-        for (size_t k = 0; k < sizeof(word); ++k)
-          *to++ = static_cast<unsigned char>(data[i + k]);
-        i += sizeof(word);
-        continue;
-      }
-    }
+    // Requests are mostly ASCII: runs of it go sixteen bytes at a time.
+    const size_t ascii = WidenAscii(data + i, size - i, to);
+    i += ascii;
+    to += ascii;
+    if (i == size)
+      break;
     const auto byte = static_cast<unsigned char>(data[i]);
     if (byte < 0x80) {
       *to++ = byte;
@@ -124,20 +176,21 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 std::string Utf16ToUtf8(std::u16string_view utf16) {
   std::string out;
   const size_t size = utf16.size();
-  // The ASCII start, which is often the whole text, is copied as it is.
-  size_t ascii = 0;
-  while (ascii < size && utf16[ascii] < 0x80)
-    ++ascii;
-  // At most three bytes per unit for the rest (a pair's four bytes come
-  // from two units).
+  // The ASCII start, often the whole text, goes first; the rest is sized
+  // for its worst case (three bytes a unit; a pair's four bytes come from
+  // two units).
+  out.resize(size);
+  const size_t ascii = NarrowAscii(utf16.data(), size, out.data());
+  if (ascii == size)
+    return out;
   out.resize(ascii + (size - ascii) * 3);
-  char* to = out.data();
-  for (size_t i = 0; i < ascii; ++i)
-    *to++ = static_cast<char>(utf16[i]);
+  char* to = out.data() + ascii;
   for (size_t i = ascii; i < size; ++i) {
     char32_t cp = utf16[i];
     if (cp < 0x80) {
-      *to++ = static_cast<char>(cp);
+      const size_t run = NarrowAscii(utf16.data() + i, size - i, to);
+      to += run;
+      i += run - 1;
       continue;
     }
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < size &&
@@ -191,23 +244,31 @@ std::string SanitizeUtf8(std::string_view utf8) {
 
 }  // namespace cef_string_util
 
+// static
+std::shared_ptr<const std::u16string> CefString::Share(std::u16string&& text) {
+  if (text.empty())
+    return nullptr;
+  return std::make_shared<const std::u16string>(std::move(text));
+}
+
 CefString::CefString(const std::string& utf8)
-    : str_(cef_string_util::Utf8ToUtf16(utf8)) {}
+    : str_(Share(cef_string_util::Utf8ToUtf16(utf8))) {}
 CefString::CefString(std::string_view utf8)
-    : str_(cef_string_util::Utf8ToUtf16(utf8)) {}
+    : str_(Share(cef_string_util::Utf8ToUtf16(utf8))) {}
 CefString::CefString(const char* utf8)
-    : str_(utf8 ? cef_string_util::Utf8ToUtf16(utf8) : std::u16string()) {}
-CefString::CefString(const std::u16string& utf16) : str_(utf16) {}
-CefString::CefString(std::u16string&& utf16) : str_(std::move(utf16)) {}
+    : str_(utf8 ? Share(cef_string_util::Utf8ToUtf16(utf8)) : nullptr) {}
+CefString::CefString(const std::u16string& utf16)
+    : str_(Share(std::u16string(utf16))) {}
+CefString::CefString(std::u16string&& utf16) : str_(Share(std::move(utf16))) {}
 CefString::CefString(const char16_t* utf16)
-    : str_(utf16 ? std::u16string(utf16) : std::u16string()) {}
+    : str_(utf16 ? Share(std::u16string(utf16)) : nullptr) {}
 CefString::CefString(const std::wstring& wide)
-    : str_(cef_string_util::WideToUtf16(wide)) {}
+    : str_(Share(cef_string_util::WideToUtf16(wide))) {}
 CefString::CefString(const wchar_t* wide)
-    : str_(wide ? cef_string_util::WideToUtf16(wide) : std::u16string()) {}
+    : str_(wide ? Share(cef_string_util::WideToUtf16(wide)) : nullptr) {}
 
 std::string CefString::ToString() const {
-  return cef_string_util::Utf16ToUtf8(str_);
+  return cef_string_util::Utf16ToUtf8(text());
 }
 
 std::wstring CefString::ToWString() const {
@@ -227,12 +288,12 @@ std::wstring CefString::ToWString() const {
 }
 
 bool CefString::FromString(const std::string& utf8) {
-  str_ = cef_string_util::Utf8ToUtf16(utf8);
+  str_ = Share(cef_string_util::Utf8ToUtf16(utf8));
   return true;
 }
 
 bool CefString::FromString16(const std::u16string& utf16) {
-  str_ = utf16;
+  str_ = Share(std::u16string(utf16));
   return true;
 }
 
