@@ -1,28 +1,49 @@
 // Latency and memory of the query bridge in a real web view, next to the
 // engine's own primitives, so the cost of our layer reads as a ratio:
 //  - bridge round trip: page cefQuery → native handler → onSuccess in the
-//    page, which sends the next query (time between queries at the handler);
-//  - raw round trip: a script message with reply (the engine's own channel);
+//    page, which sends the next query (time between queries at the handler),
+//    through the router alone (an echo handler) and through the client's
+//    query handler (TavriBrowserHandler: trust check, task thread, JSON
+//    envelope, reply envelope);
+//  - raw round trip: a script message with reply (the engine's own channel),
+//    whose text the native side reads, as the bridge's handler does;
+//  - the same with a 1 MB request;
 //  - push: ExecuteJavaScript("onCefCallback(...)") until the page's answer,
 //    next to a raw evaluate_javascript round trip;
+//  - the client's handler and the raw channel in turns, for ratios that a
+//    change of the machine's load does not skew;
 //  - 100000 pushes while the web process's resident memory is sampled.
+// The last lines give the handler's medians as ratios to the raw channel's.
 // Needs a display (run under scripts/with_display.sh).
 #include <benchmark/benchmark.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bridge/message_handlers.h"
+#include "diagnostics/file_logger.h"
+#include "handler/browser_task_thread.h"
+#include "include/base/cef_bind.h"
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
+#include "include/cef_task.h"
 #include "include/cef_testing.h"
 #include "include/wrapper/cef_message_router.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/scoped_settings.h"
 #include "tests/support/temp_home.h"
+#include "util/app_settings.h"
 
 namespace {
 
@@ -40,14 +61,33 @@ window.bridgeLoop = function (n, payload) {
     cefQuery({request: payload, onSuccess: next});
   })();
 };
-window.rawLoop = function (n) {
+window.rawLoop = function (n, payload) {
   let i = 0;
   (function next() {
     if (i++ >= n) return;
-    window.webkit.messageHandlers.bench.postMessage('x').then(next);
+    window.webkit.messageHandlers.bench.postMessage(payload).then(next);
   })();
 };
 </script>)";
+
+// The medians the summary compares, by benchmark.
+std::map<std::string, double> g_medians;
+
+// The loops run the UI loop as the client does, blocking until the next
+// event, and stop it from the recorder that sees the last arrival: polling
+// the loop would add its own wake-up delay to every hop.
+size_t g_arrivals_wanted = 0;
+
+void Arrived(std::vector<Clock::time_point>& arrivals) {
+  arrivals.push_back(Clock::now());
+  if (arrivals.size() == g_arrivals_wanted)
+    CefQuitMessageLoop();
+}
+
+// Runs the UI loop until |arrivals| holds |n| times (or a minute passed).
+void RunLoopUntilArrivals(std::vector<Clock::time_point>& arrivals,
+                          size_t n,
+                          const std::string& start_script);
 
 // Arrival times of queries at the native side.
 class EchoHandler : public CefMessageRouterBrowserSide::Handler {
@@ -59,11 +99,34 @@ class EchoHandler : public CefMessageRouterBrowserSide::Handler {
       const CefString& request,
       bool persistent,
       CefRefPtr<CefMessageRouterBrowserSide::Callback> callback) override {
-    arrivals.push_back(Clock::now());
+    Arrived(arrivals);
     callback->Success("ok");
     return true;
   }
   std::vector<Clock::time_point> arrivals;
+};
+
+// Notes when each query arrives, then hands it to the client's query
+// handler.
+class TimedHandler : public CefMessageRouterBrowserSide::Handler {
+ public:
+  explicit TimedHandler(CefMessageRouterBrowserSide::Handler* inner)
+      : inner_(inner) {}
+  bool OnQuery(
+      CefRefPtr<CefBrowser> browser,
+      CefRefPtr<CefFrame> frame,
+      int64_t query_id,
+      const CefString& request,
+      bool persistent,
+      CefRefPtr<CefMessageRouterBrowserSide::Callback> callback) override {
+    Arrived(arrivals);
+    return inner_->OnQuery(browser, frame, query_id, request, persistent,
+                           callback);
+  }
+  std::vector<Clock::time_point> arrivals;
+
+ private:
+  CefMessageRouterBrowserSide::Handler* const inner_;
 };
 
 class BenchClient : public CefClient, public CefRequestHandler {
@@ -86,14 +149,26 @@ class BenchClient : public CefClient, public CefRequestHandler {
 
 struct Fixture {
   test_support::FakeHttpServer server;
+  std::unique_ptr<test_support::ScopedSettings> settings;
   CefRefPtr<CefMessageRouterBrowserSide> router;
   EchoHandler handler;
+  // The client's query handler, on a task thread of its own.
+  std::unique_ptr<client::BrowserTaskThread> task_thread;
+  std::set<CefMessageRouterBrowserSide::Handler*> client_handlers;
+  std::unique_ptr<TimedHandler> timed_handler;
   CefRefPtr<BenchClient> client;
   CefRefPtr<CefBrowser> browser;
   std::vector<Clock::time_point> raw_arrivals;
+  size_t raw_bytes = 0;
 
   bool Start() {
     if (!test_support::EnsureBrowserLayer())
+      return false;
+    FileLogger::Instance()->MakeLogFolder();
+    // The page's origin is one the client's handler serves.
+    settings = std::make_unique<test_support::ScopedSettings>(
+        client::AppSettings::kServiceOrigins, "http://" + server.host());
+    if (!settings->loaded())
       return false;
     server.Route("/bench.html", test_support::Html(kPage));
     router = CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
@@ -106,9 +181,37 @@ struct Fixture {
         nullptr);
     if (!browser)
       return false;
+    task_thread = std::make_unique<client::BrowserTaskThread>();
+    client::browser::tavri::CreateMessageHandlers(client_handlers, browser,
+                                                  task_thread->runner());
     InstallRawChannel();
     return test_support::WaitForScript(browser,
                                        "typeof bridgeLoop === 'function'");
+  }
+
+  // Queries go to the client's handler, or to the echo handler.
+  void UseClientHandler() {
+    if (!timed_handler)
+      timed_handler = std::make_unique<TimedHandler>(*client_handlers.begin());
+    router->RemoveHandler(&handler);
+    router->AddHandler(timed_handler.get(), false);
+  }
+  void UseEchoHandler() {
+    if (timed_handler)
+      router->RemoveHandler(timed_handler.get());
+    router->AddHandler(&handler, false);
+  }
+
+  void Stop() {
+    if (timed_handler)
+      router->RemoveHandler(timed_handler.get());
+    // As the client handler does: released behind their tasks.
+    task_thread->StopAndRelease(base::BindOnce(
+        [](std::set<CefMessageRouterBrowserSide::Handler*> handlers) {
+          for (CefMessageRouterBrowserSide::Handler* client_handler : handlers)
+            client::browser::tavri::ReleaseHandler(client_handler);
+        },
+        std::exchange(client_handlers, {})));
   }
 
   WebKitWebView* view() {
@@ -125,7 +228,11 @@ struct Fixture {
         manager, "script-message-with-reply-received::bench",
         G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value,
                        WebKitScriptMessageReply* reply, gpointer data) {
-          static_cast<Fixture*>(data)->raw_arrivals.push_back(Clock::now());
+          auto* fixture = static_cast<Fixture*>(data);
+          Arrived(fixture->raw_arrivals);
+          // Read as text, as the bridge hands its handler the request.
+          g_autofree char* text = jsc_value_to_string(value);
+          fixture->raw_bytes += text ? strlen(text) : 0;
           g_autoptr(JSCValue) answer =
               jsc_value_new_number(jsc_value_get_context(value), 1);
           webkit_script_message_reply_return_value(reply, answer);
@@ -148,81 +255,194 @@ std::vector<double> Intervals(const std::vector<Clock::time_point>& times) {
   return out;
 }
 
-void ReportLatency(benchmark::State& state, std::vector<double> us) {
+void ReportLatency(benchmark::State& state,
+                   std::vector<double> us,
+                   const std::string& name) {
   if (us.empty()) {
     state.SkipWithError("no samples");
     return;
   }
   std::sort(us.begin(), us.end());
+  g_medians[name] = us[us.size() / 2];
   state.counters["median_us"] = us[us.size() / 2];
   state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
   state.counters["samples"] = static_cast<double>(us.size());
 }
 
-void RunBridgeLoop(int n, const std::string& payload_expr) {
-  g_fixture->handler.arrivals.clear();
-  test_support::EvaluateInMainFrame(
-      g_fixture->browser,
-      "bridgeLoop(" + std::to_string(n) + ", " + payload_expr + "); 0");
-  test_support::RunUntil(
-      [n] {
-        return g_fixture->handler.arrivals.size() >= static_cast<size_t>(n);
-      },
-      120000);
+// Runs the UI loop until something quits it (or a minute passed).
+void RunLoop() {
+  auto guard = std::make_shared<bool>(true);
+  CefPostDelayedTask(TID_UI,
+                     base::BindOnce(
+                         [](std::shared_ptr<bool> armed) {
+                           if (*armed)
+                             CefQuitMessageLoop();
+                         },
+                         guard),
+                     60000);
+  CefRunMessageLoop();
+  *guard = false;
 }
 
+void RunLoopUntilArrivals(std::vector<Clock::time_point>& arrivals,
+                          size_t n,
+                          const std::string& start_script) {
+  arrivals.clear();
+  g_arrivals_wanted = n;
+  CefEvaluateInMainFrameForTesting(
+      g_fixture->browser, start_script,
+      base::BindOnce([](bool, const CefString&) {}));
+  RunLoop();
+  g_arrivals_wanted = 0;
+}
+
+void RunBridgeLoop(int n,
+                   const std::string& payload_expr,
+                   std::vector<Clock::time_point>& arrivals) {
+  RunLoopUntilArrivals(
+      arrivals, n,
+      "bridgeLoop(" + std::to_string(n) + ", " + payload_expr + "); 0");
+}
+
+void RunBridgeLoop(int n, const std::string& payload_expr) {
+  RunBridgeLoop(n, payload_expr, g_fixture->handler.arrivals);
+}
+
+void RunRawLoop(int n, const std::string& payload_expr) {
+  RunLoopUntilArrivals(
+      g_fixture->raw_arrivals, n,
+      "rawLoop(" + std::to_string(n) + ", " + payload_expr + "); 0");
+}
+
+constexpr char kMegabyte[] = "'x'.repeat(1 << 20)";
+// The same megabyte as the parameter of a function that only replies.
+constexpr char kMegabyteRequest[] =
+    "'{\"funcName\":\"RunCNE\",\"params\":{\"payload\":\"' + "
+    "'x'.repeat(1 << 20) + '\"}}'";
+
 void BM_BridgeRoundTrip(benchmark::State& state) {
+  g_fixture->UseEchoHandler();
   for ([[maybe_unused]] auto _ : state)
     RunBridgeLoop(2001, "'{\"funcName\":\"GetSystemInfo\"}'");
-  ReportLatency(state, Intervals(g_fixture->handler.arrivals));
+  ReportLatency(state, Intervals(g_fixture->handler.arrivals), __func__);
 }
 BENCHMARK(BM_BridgeRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_RawScriptMessageRoundTrip(benchmark::State& state) {
-  for ([[maybe_unused]] auto _ : state) {
-    g_fixture->raw_arrivals.clear();
-    test_support::EvaluateInMainFrame(g_fixture->browser, "rawLoop(2001); 0");
-    test_support::RunUntil(
-        [] { return g_fixture->raw_arrivals.size() >= 2001; }, 120000);
-  }
-  ReportLatency(state, Intervals(g_fixture->raw_arrivals));
+  for ([[maybe_unused]] auto _ : state)
+    RunRawLoop(2001, "'x'");
+  ReportLatency(state, Intervals(g_fixture->raw_arrivals), __func__);
 }
 BENCHMARK(BM_RawScriptMessageRoundTrip)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 void BM_BridgeOneMegabyteRequest(benchmark::State& state) {
+  g_fixture->UseEchoHandler();
   const int n = 50;
   double seconds = 0;
   for ([[maybe_unused]] auto _ : state) {
     const auto start = Clock::now();
-    RunBridgeLoop(n, "'x'.repeat(1 << 20)");
+    RunBridgeLoop(n, kMegabyte);
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
   }
   state.counters["MB_per_s"] = n / seconds;
-  ReportLatency(state, Intervals(g_fixture->handler.arrivals));
+  ReportLatency(state, Intervals(g_fixture->handler.arrivals), __func__);
 }
 BENCHMARK(BM_BridgeOneMegabyteRequest)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+void BM_RawScriptMessageOneMegabyte(benchmark::State& state) {
+  for ([[maybe_unused]] auto _ : state)
+    RunRawLoop(51, kMegabyte);
+  ReportLatency(state, Intervals(g_fixture->raw_arrivals), __func__);
+}
+BENCHMARK(BM_RawScriptMessageOneMegabyte)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_HandlerRoundTrip(benchmark::State& state) {
+  g_fixture->UseClientHandler();
+  for ([[maybe_unused]] auto _ : state) {
+    RunBridgeLoop(2001, "'{\"funcName\":\"RunCNE\"}'",
+                  g_fixture->timed_handler->arrivals);
+  }
+  ReportLatency(state, Intervals(g_fixture->timed_handler->arrivals), __func__);
+}
+BENCHMARK(BM_HandlerRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_HandlerOneMegabyteRequest(benchmark::State& state) {
+  g_fixture->UseClientHandler();
+  for ([[maybe_unused]] auto _ : state)
+    RunBridgeLoop(51, kMegabyteRequest, g_fixture->timed_handler->arrivals);
+  ReportLatency(state, Intervals(g_fixture->timed_handler->arrivals), __func__);
+}
+BENCHMARK(BM_HandlerOneMegabyteRequest)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The client's handler and the raw channel in turns, five rounds each, so
+// that a change in the machine's load meets both alike; the ratio of their
+// medians is what the summary reports.
+void RunInTurns(benchmark::State& state,
+                int n,
+                const std::string& handler_request,
+                const std::string& raw_payload,
+                const std::string& name) {
+  g_fixture->UseClientHandler();
+  std::vector<double> handler_us;
+  std::vector<double> raw_us;
+  for ([[maybe_unused]] auto _ : state) {
+    for (int round = 0; round < 5; ++round) {
+      RunBridgeLoop(n, handler_request, g_fixture->timed_handler->arrivals);
+      for (double us : Intervals(g_fixture->timed_handler->arrivals))
+        handler_us.push_back(us);
+      RunRawLoop(n, raw_payload);
+      for (double us : Intervals(g_fixture->raw_arrivals))
+        raw_us.push_back(us);
+    }
+  }
+  ReportLatency(state, raw_us, name + ".raw");
+  const double raw_median = g_medians[name + ".raw"];
+  ReportLatency(state, handler_us, name + ".handler");
+  state.counters["raw_median_us"] = raw_median;
+  state.counters["ratio"] = g_medians[name + ".handler"] / raw_median;
+}
+
+void BM_HandlerAndRawRoundTripInTurns(benchmark::State& state) {
+  RunInTurns(state, 401, "'{\"funcName\":\"RunCNE\"}'", "'x'", __func__);
+}
+BENCHMARK(BM_HandlerAndRawRoundTripInTurns)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_HandlerAndRawOneMegabyteInTurns(benchmark::State& state) {
+  RunInTurns(state, 21, kMegabyteRequest, kMegabyte, __func__);
+}
+BENCHMARK(BM_HandlerAndRawOneMegabyteInTurns)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_PushUntilPageAnswers(benchmark::State& state) {
+  g_fixture->UseEchoHandler();
   std::vector<double> us;
   CefRefPtr<CefFrame> frame = g_fixture->browser->GetMainFrame();
   for ([[maybe_unused]] auto _ : state) {
     for (int i = 0; i < 1000; ++i) {
-      const size_t before = g_fixture->handler.arrivals.size();
+      g_fixture->handler.arrivals.clear();
+      g_arrivals_wanted = 1;
       const auto start = Clock::now();
       frame->ExecuteJavaScript(
           "onCefCallback({\"funcName\":\"bench\",\"params\":{}})", "", 0);
-      test_support::RunUntil(
-          [before] { return g_fixture->handler.arrivals.size() > before; });
+      RunLoop();
       us.push_back(std::chrono::duration<double, std::micro>(
                        g_fixture->handler.arrivals.back() - start)
                        .count());
     }
+    g_arrivals_wanted = 0;
   }
-  ReportLatency(state, us);
+  ReportLatency(state, us, __func__);
 }
 BENCHMARK(BM_PushUntilPageAnswers)
     ->Iterations(1)
@@ -232,24 +452,23 @@ void BM_RawEvaluateRoundTrip(benchmark::State& state) {
   std::vector<double> us;
   for ([[maybe_unused]] auto _ : state) {
     for (int i = 0; i < 1000; ++i) {
-      bool done = false;
       const auto start = Clock::now();
       webkit_web_view_evaluate_javascript(
           g_fixture->view(), "1", -1, nullptr, nullptr, nullptr,
-          +[](GObject* view, GAsyncResult* result, gpointer data) {
+          +[](GObject* view, GAsyncResult* result, gpointer) {
             g_autoptr(JSCValue) value =
                 webkit_web_view_evaluate_javascript_finish(
                     WEBKIT_WEB_VIEW(view), result, nullptr);
-            *static_cast<bool*>(data) = true;
+            CefQuitMessageLoop();
           },
-          &done);
-      test_support::RunUntil([&done] { return done; });
+          nullptr);
+      RunLoop();
       us.push_back(
           std::chrono::duration<double, std::micro>(Clock::now() - start)
               .count());
     }
   }
-  ReportLatency(state, us);
+  ReportLatency(state, us, __func__);
 }
 BENCHMARK(BM_RawEvaluateRoundTrip)
     ->Iterations(1)
@@ -267,6 +486,7 @@ double ResidentMegabytes(int pid) {
 // Resident memory of the web process across 100000 pushes; flat means the
 // engine keeps nothing per evaluated script.
 void BM_HundredThousandPushesMemory(benchmark::State& state) {
+  g_fixture->UseEchoHandler();
   const std::vector<int> pids = CefGetWebProcessIdsForTesting();
   if (pids.empty()) {
     state.SkipWithError("web process not found");
@@ -316,6 +536,35 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // The handler's medians against the engine's own channel, in this run.
+  const struct {
+    const char* name;
+    const char* handler;
+    const char* raw;
+  } ratios[] = {
+      {"handler round trip, in turns",
+       "BM_HandlerAndRawRoundTripInTurns.handler",
+       "BM_HandlerAndRawRoundTripInTurns.raw"},
+      {"handler 1 MB request, in turns",
+       "BM_HandlerAndRawOneMegabyteInTurns.handler",
+       "BM_HandlerAndRawOneMegabyteInTurns.raw"},
+      {"handler round trip", "BM_HandlerRoundTrip",
+       "BM_RawScriptMessageRoundTrip"},
+      {"handler 1 MB request", "BM_HandlerOneMegabyteRequest",
+       "BM_RawScriptMessageOneMegabyte"},
+      {"router round trip", "BM_BridgeRoundTrip",
+       "BM_RawScriptMessageRoundTrip"},
+      {"router 1 MB request", "BM_BridgeOneMegabyteRequest",
+       "BM_RawScriptMessageOneMegabyte"},
+  };
+  for (const auto& ratio : ratios) {
+    if (!g_medians.count(ratio.handler) || !g_medians.count(ratio.raw))
+      continue;
+    std::printf("%s: %.0f us against raw %.0f us, ratio %.2f\n", ratio.name,
+                g_medians[ratio.handler], g_medians[ratio.raw],
+                g_medians[ratio.handler] / g_medians[ratio.raw]);
+  }
+  fixture.Stop();
   fixture.browser->GetHost()->CloseBrowser(true);
   test_support::RunUntil([&fixture] { return !fixture.browser->IsValid(); },
                          5000);
