@@ -76,7 +76,7 @@ CefRefPtr<CefRequestHandler> AuthenticationEvents::Handler() const {
 
 void AuthenticationEvents::AskCredentials(
     WebKitAuthenticationRequest* request) {
-  CefRefPtr<WebAuthCallback> callback = new WebAuthCallback(request);
+  CefRefPtr<WebAuthCallback> callback = WebAuthCallback::ForRequest(request);
   CefRefPtr<CefRequestHandler> handler = Handler();
   const bool taken =
       handler &&
@@ -100,7 +100,7 @@ void AuthenticationEvents::AskClientCertificate(
   for (const ClientCertificate& candidate : candidates)
     certificates.push_back(candidate.x509);
   CefRefPtr<ClientCertificateCallback> callback =
-      new ClientCertificateCallback(request, std::move(candidates));
+      ClientCertificateCallback::ForRequest(request, std::move(candidates));
   CefRefPtr<CefRequestHandler> handler = Handler();
   const bool taken =
       handler &&

@@ -3,29 +3,51 @@
 #include <utility>
 
 #include "include/base/cef_bind.h"
-#include "include/cef_task.h"
 #include "src/browser/webkit_credential_ptr.h"
+#include "src/task/run_on_ui_thread.h"
 
 namespace platform {
 
+namespace {
+
+void AnswerRequest(GRefPtr<WebKitAuthenticationRequest> request,
+                   GRefPtr<GTlsCertificate> certificate) {
+  if (!certificate) {
+    // No credential: the handshake continues without a certificate.
+    webkit_authentication_request_authenticate(request.get(), nullptr);
+    return;
+  }
+  WebKitCredentialPtr credential(webkit_credential_new_for_certificate(
+      certificate.get(), WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION));
+  webkit_authentication_request_authenticate(request.get(), credential.get());
+}
+
+}  // namespace
+
 ClientCertificateCallback::ClientCertificateCallback(
+    std::vector<ClientCertificate> candidates,
+    Answer answer)
+    : candidates_(std::move(candidates)), answer_(std::move(answer)) {}
+
+// static
+CefRefPtr<ClientCertificateCallback> ClientCertificateCallback::ForRequest(
     WebKitAuthenticationRequest* request,
-    std::vector<ClientCertificate> candidates)
-    : request_(GRefPtr<WebKitAuthenticationRequest>::Ref(request)),
-      candidates_(std::move(candidates)) {}
+    std::vector<ClientCertificate> candidates) {
+  return new ClientCertificateCallback(
+      std::move(candidates),
+      base::BindOnce(&AnswerRequest,
+                     GRefPtr<WebKitAuthenticationRequest>::Ref(request)));
+}
 
 ClientCertificateCallback::~ClientCertificateCallback() {
   if (!answered_.exchange(true))
-    Answer(std::move(request_), GRefPtr<GTlsCertificate>());
+    Deliver(GRefPtr<GTlsCertificate>());
 }
 
 void ClientCertificateCallback::Select(CefRefPtr<CefX509Certificate> cert) {
   if (answered_.exchange(true))
     return;
-  GRefPtr<GTlsCertificate> certificate = Find(cert);
-  CefPostTask(TID_UI,
-              base::BindOnce(&ClientCertificateCallback::Answer,
-                             std::move(request_), std::move(certificate)));
+  Deliver(Find(cert));
 }
 
 GRefPtr<GTlsCertificate> ClientCertificateCallback::Find(
@@ -39,24 +61,12 @@ GRefPtr<GTlsCertificate> ClientCertificateCallback::Find(
   return GRefPtr<GTlsCertificate>();
 }
 
-// static
-void ClientCertificateCallback::Answer(
-    GRefPtr<WebKitAuthenticationRequest> request,
-    GRefPtr<GTlsCertificate> certificate) {
-  if (!CefCurrentlyOn(TID_UI)) {
-    CefPostTask(TID_UI,
-                base::BindOnce(&ClientCertificateCallback::Answer,
-                               std::move(request), std::move(certificate)));
-    return;
-  }
-  if (!certificate) {
-    // No credential: the handshake continues without a certificate.
-    webkit_authentication_request_authenticate(request.get(), nullptr);
-    return;
-  }
-  WebKitCredentialPtr credential(webkit_credential_new_for_certificate(
-      certificate.get(), WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION));
-  webkit_authentication_request_authenticate(request.get(), credential.get());
+void ClientCertificateCallback::Deliver(GRefPtr<GTlsCertificate> certificate) {
+  RunOnUiThread(
+      base::OnceClosure([answer = std::move(answer_),
+                         certificate = std::move(certificate)]() mutable {
+        std::move(answer).Run(std::move(certificate));
+      }));
 }
 
 }  // namespace platform

@@ -4,7 +4,11 @@
 // counts as none.
 //
 // Threading: Select may be called from any thread, once; the answer
-// reaches the engine on the UI thread.
+// reaches the engine on the UI thread. Given on the UI thread, it reaches
+// the engine before Select returns: the engine cancels a challenge still
+// open when it reports the start of the load, and that report may come
+// after the challenge, so a handler answering inside the question must not
+// wait for a posted task.
 #ifndef PLATFORM_SRC_BROWSER_CLIENT_CERTIFICATE_CALLBACK_H_
 #define PLATFORM_SRC_BROWSER_CLIENT_CERTIFICATE_CALLBACK_H_
 
@@ -13,19 +17,29 @@
 #include <atomic>
 #include <vector>
 
-#include "src/glib/g_ref_ptr.h"
+#include "include/base/cef_callback.h"
 #include "include/cef_request_handler.h"
 #include "src/browser/client_certificate_store.h"
+#include "src/glib/g_ref_ptr.h"
 
 namespace platform {
 
 class ClientCertificateCallback : public CefSelectClientCertificateCallback {
  public:
-  ClientCertificateCallback(WebKitAuthenticationRequest* request,
-                            std::vector<ClientCertificate> candidates);
+  // Takes the chosen certificate and key, null for none; runs once, on the
+  // UI thread.
+  using Answer = base::OnceCallback<void(GRefPtr<GTlsCertificate>)>;
+
+  ClientCertificateCallback(std::vector<ClientCertificate> candidates,
+                            Answer answer);
   ClientCertificateCallback(const ClientCertificateCallback&) = delete;
   ClientCertificateCallback& operator=(const ClientCertificateCallback&) =
       delete;
+
+  // A callback whose answer goes to the engine's |request|.
+  static CefRefPtr<ClientCertificateCallback> ForRequest(
+      WebKitAuthenticationRequest* request,
+      std::vector<ClientCertificate> candidates);
 
   // |cert| is one of the candidates' x509 objects, or null; any other
   // certificate counts as null.
@@ -35,11 +49,10 @@ class ClientCertificateCallback : public CefSelectClientCertificateCallback {
   ~ClientCertificateCallback() override;
 
   GRefPtr<GTlsCertificate> Find(CefRefPtr<CefX509Certificate> cert) const;
-  static void Answer(GRefPtr<WebKitAuthenticationRequest> request,
-                     GRefPtr<GTlsCertificate> certificate);
+  void Deliver(GRefPtr<GTlsCertificate> certificate);
 
-  GRefPtr<WebKitAuthenticationRequest> request_;
   const std::vector<ClientCertificate> candidates_;
+  Answer answer_;
   std::atomic<bool> answered_{false};
 
   IMPLEMENT_REFCOUNTING(ClientCertificateCallback);

@@ -3,17 +3,42 @@
 #include <utility>
 
 #include "include/base/cef_bind.h"
-#include "include/cef_task.h"
 #include "src/browser/webkit_credential_ptr.h"
+#include "src/glib/g_ref_ptr.h"
+#include "src/task/run_on_ui_thread.h"
 
 namespace platform {
 
-WebAuthCallback::WebAuthCallback(WebKitAuthenticationRequest* request)
-    : request_(GRefPtr<WebKitAuthenticationRequest>::Ref(request)) {}
+namespace {
+
+void AnswerRequest(GRefPtr<WebKitAuthenticationRequest> request,
+                   std::optional<WebAuthCallback::Credentials> credentials) {
+  if (!credentials) {
+    webkit_authentication_request_cancel(request.get());
+    return;
+  }
+  // Kept for the session, as a browser does, so that every resource of the
+  // same protection space is not asked again.
+  WebKitCredentialPtr credential(webkit_credential_new(
+      credentials->username.c_str(), credentials->password.c_str(),
+      WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION));
+  webkit_authentication_request_authenticate(request.get(), credential.get());
+}
+
+}  // namespace
+
+WebAuthCallback::WebAuthCallback(Answer answer) : answer_(std::move(answer)) {}
+
+// static
+CefRefPtr<WebAuthCallback> WebAuthCallback::ForRequest(
+    WebKitAuthenticationRequest* request) {
+  return new WebAuthCallback(base::BindOnce(
+      &AnswerRequest, GRefPtr<WebKitAuthenticationRequest>::Ref(request)));
+}
 
 WebAuthCallback::~WebAuthCallback() {
   if (TakeAnswer())
-    CancelRequest(std::move(request_));
+    Deliver(std::nullopt);
 }
 
 bool WebAuthCallback::TakeAnswer() {
@@ -22,38 +47,21 @@ bool WebAuthCallback::TakeAnswer() {
 
 void WebAuthCallback::Continue(const CefString& username,
                                const CefString& password) {
-  if (!TakeAnswer())
-    return;
-  CefPostTask(TID_UI, base::BindOnce(&WebAuthCallback::Authenticate,
-                                     std::move(request_), username.ToString(),
-                                     password.ToString()));
+  if (TakeAnswer())
+    Deliver(Credentials{username.ToString(), password.ToString()});
 }
 
 void WebAuthCallback::Cancel() {
   if (TakeAnswer())
-    CancelRequest(std::move(request_));
+    Deliver(std::nullopt);
 }
 
-// static
-void WebAuthCallback::Authenticate(GRefPtr<WebKitAuthenticationRequest> request,
-                                   const std::string& username,
-                                   const std::string& password) {
-  // Kept for the session, as a browser does, so that every resource of the
-  // same protection space is not asked again.
-  WebKitCredentialPtr credential(
-      webkit_credential_new(username.c_str(), password.c_str(),
-                            WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION));
-  webkit_authentication_request_authenticate(request.get(), credential.get());
-}
-
-// static
-void WebAuthCallback::CancelRequest(
-    GRefPtr<WebKitAuthenticationRequest> request) {
-  CefPostTask(TID_UI, base::BindOnce(
-                          [](GRefPtr<WebKitAuthenticationRequest> pending) {
-                            webkit_authentication_request_cancel(pending.get());
-                          },
-                          std::move(request)));
+void WebAuthCallback::Deliver(std::optional<Credentials> credentials) {
+  RunOnUiThread(
+      base::OnceClosure([answer = std::move(answer_),
+                         credentials = std::move(credentials)]() mutable {
+        std::move(answer).Run(std::move(credentials));
+      }));
 }
 
 }  // namespace platform

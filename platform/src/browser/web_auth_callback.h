@@ -4,25 +4,40 @@
 // (with the server's 401 or 407 response).
 //
 // Threading: Continue and Cancel may be called from any thread, once; the
-// answer reaches the engine on the UI thread.
+// answer reaches the engine on the UI thread. Given on the UI thread, it
+// reaches the engine before the call returns: the engine cancels a
+// challenge still open when it reports the start or the end of a load, so
+// a handler answering inside the question must not wait for a posted task.
 #ifndef PLATFORM_SRC_BROWSER_WEB_AUTH_CALLBACK_H_
 #define PLATFORM_SRC_BROWSER_WEB_AUTH_CALLBACK_H_
 
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 
-#include "src/glib/g_ref_ptr.h"
+#include "include/base/cef_callback.h"
 #include "include/cef_urlrequest.h"
 
 namespace platform {
 
 class WebAuthCallback : public CefAuthCallback {
  public:
-  explicit WebAuthCallback(WebKitAuthenticationRequest* request);
+  struct Credentials {
+    std::string username;
+    std::string password;
+  };
+  // Takes the credentials, none for a cancel; runs once, on the UI thread.
+  using Answer = base::OnceCallback<void(std::optional<Credentials>)>;
+
+  explicit WebAuthCallback(Answer answer);
   WebAuthCallback(const WebAuthCallback&) = delete;
   WebAuthCallback& operator=(const WebAuthCallback&) = delete;
+
+  // A callback whose answer goes to the engine's |request|.
+  static CefRefPtr<WebAuthCallback> ForRequest(
+      WebKitAuthenticationRequest* request);
 
   void Continue(const CefString& username, const CefString& password) override;
   void Cancel() override;
@@ -32,12 +47,9 @@ class WebAuthCallback : public CefAuthCallback {
 
   // False when an answer was given already.
   bool TakeAnswer();
-  static void Authenticate(GRefPtr<WebKitAuthenticationRequest> request,
-                           const std::string& username,
-                           const std::string& password);
-  static void CancelRequest(GRefPtr<WebKitAuthenticationRequest> request);
+  void Deliver(std::optional<Credentials> credentials);
 
-  GRefPtr<WebKitAuthenticationRequest> request_;
+  Answer answer_;
   std::atomic<bool> answered_{false};
 
   IMPLEMENT_REFCOUNTING(WebAuthCallback);

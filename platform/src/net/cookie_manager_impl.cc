@@ -6,6 +6,7 @@
 #include "include/base/cef_bind.h"
 #include "include/cef_task.h"
 #include "src/browser/web_context.h"
+#include "src/task/run_on_ui_thread.h"
 
 using platform::net::SoupCookieList;
 
@@ -83,15 +84,6 @@ CookieManagerImpl::~CookieManagerImpl() = default;
 WebKitCookieManager* CookieManagerImpl::Store() {
   platform::WebContext* context = platform::WebContext::Get();
   return context ? context->cookie_manager() : nullptr;
-}
-
-// static
-void CookieManagerImpl::RunOnUiThread(base::OnceClosure task) {
-  if (CefCurrentlyOn(TID_UI)) {
-    std::move(task).Run();
-    return;
-  }
-  CefPostTask(TID_UI, std::move(task));
 }
 
 bool CookieManagerImpl::SetCookie(const CefString& url,

@@ -49,8 +49,6 @@ class CookieManagerImpl : public CefCookieManager {
 
   // The engine's store; null once the web context is gone.
   static WebKitCookieManager* Store();
-  // Runs |task| now on the UI thread, or posts it there.
-  static void RunOnUiThread(base::OnceClosure task);
 
   void SetOnUi(std::string url,
                CefCookie cookie,
