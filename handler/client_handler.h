@@ -16,6 +16,7 @@
 #define HANDLER_CLIENT_HANDLER_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -287,6 +288,12 @@ class ClientHandler : public BaseClientHandler,
                                  cef_termination_status_t status,
                                  int error_code,
                                  const CefString& error_string) override;
+  // Times the renderer's terminations by |clock| (milliseconds of a
+  // monotonic clock) instead of rtc::Time; an empty function restores it.
+  // For tests of the burst that must not depend on how fast the machine
+  // ends and restarts web processes. UI thread.
+  using CrashClockForTesting = std::function<int64_t()>;
+  void SetCrashClockForTesting(CrashClockForTesting clock);
 
   bool use_views() const { return use_views_; }
   bool use_alloy_style() const { return use_alloy_style_; }
@@ -350,6 +357,7 @@ class ClientHandler : public BaseClientHandler,
   // Navigations started per browser id (OnBeforeBrowse), so that a late
   // probe answer can tell the failed page was left. UI thread.
   std::map<int, uint64_t> navigations_;
+  CrashClockForTesting crash_clock_;
 };
 
 }  // namespace client

@@ -3,6 +3,7 @@
 #include "handler/client_handler.h"
 
 #include <string>
+#include <utility>
 
 #include "context/main_context.h"
 #include "diagnostics/file_logger.h"
@@ -71,7 +72,8 @@ void ClientHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
                                               const CefString& error_string) {
   REQUIRE_UI_THREAD();
   TAVRI_LOG_ENTRY();
-  const auto now = static_cast<uint32_t>(rtc::Time());
+  const auto now =
+      static_cast<uint32_t>(crash_clock_ ? crash_clock_() : rtc::Time());
   switch (render_crash_policy_.OnTermination(now)) {
     case RenderCrashPolicy::Decision::kIgnore:
       return;
@@ -99,6 +101,10 @@ void ClientHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
   if (context && url != kLoadingUrl)
     context->SetLoadingUrl(url);
   frame->LoadURL(kLoadingUrl);
+}
+
+void ClientHandler::SetCrashClockForTesting(CrashClockForTesting clock) {
+  crash_clock_ = std::move(clock);
 }
 
 }  // namespace client

@@ -3,8 +3,10 @@
 // seconds, the crash page, which stays.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
+#include "handler/client_handler.h"
 #include "include/cef_testing.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/client_harness.h"
@@ -37,15 +39,29 @@ class RenderCrashFlowTest : public testing::Test {
                                 "true");
   }
 
+  // The terminations are timed by the test's clock, a second apart, so
+  // the burst does not depend on how fast the machine ends and restarts
+  // web processes.
   void Kill() {
+    CefRefPtr<CefBrowser> browser = ClientHarness::MainBrowser();
+    auto* handler = dynamic_cast<client::ClientHandler*>(
+        browser->GetHost()->GetClient().get());
+    ASSERT_TRUE(handler);
+    handler->SetCrashClockForTesting([this] {
+      ++clock_readings_;
+      return now_ms_;
+    });
     requests_at_kill_ = RoomRequests();
     ++kills_;
-    CefTerminateWebProcessForTesting(ClientHarness::MainBrowser());
+    now_ms_ += 1000;
+    CefTerminateWebProcessForTesting(browser);
   }
 
   ClientHarness harness_;
   int requests_at_kill_ = 0;
   int kills_ = 0;
+  int64_t now_ms_ = 50000;
+  int clock_readings_ = 0;
 };
 
 TEST_F(RenderCrashFlowTest, KilledRendererBringsThePageBackUntilABurst) {
@@ -78,6 +94,7 @@ TEST_F(RenderCrashFlowTest, KilledRendererBringsThePageBackUntilABurst) {
             0);
   ASSERT_TRUE(harness_.finished()) << harness_.Progress();
   EXPECT_EQ(kills_, 5);
+  EXPECT_EQ(clock_readings_, 5);
   EXPECT_EQ(crash_url, "http://tests/render_crash");
   // The first load and one per restoring termination.
   EXPECT_EQ(room_requests, 5);

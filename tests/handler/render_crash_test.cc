@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,7 +18,6 @@
 #include "tests/support/fake_http_server.h"
 #include "tests/support/main_context_env.h"
 #include "tests/support/recording_handler_delegate.h"
-#include "util/rtc_time.h"
 
 namespace client {
 namespace {
@@ -114,6 +114,9 @@ class RenderCrashTest : public testing::Test {
   test_support::RecordingHandlerDelegate delegate_;
   CefRefPtr<ClientHandlerStd> handler_;
   CefRefPtr<CefBrowser> browser_;
+  // The clock of tests that time terminations themselves.
+  int64_t clock_ms_ = 50000;
+  int clock_readings_ = 0;
 };
 
 TEST_F(RenderCrashTest, KilledRendererShowsLoadingAndRemembersThePage) {
@@ -133,9 +136,16 @@ TEST_F(RenderCrashTest, KilledRendererShowsLoadingAndRemembersThePage) {
 }
 
 TEST_F(RenderCrashTest, FifthTerminationWithinTenSecondsShowsTheCrashPage) {
+  // The terminations are timed by the test's clock, two seconds apart, so
+  // the fifth comes 8 s after the first however long the machine takes to
+  // end and restart web processes. The window's bounds are the policy's
+  // unit test's to show.
+  handler_->SetCrashClockForTesting([this] {
+    ++clock_readings_;
+    return clock_ms_;
+  });
   ASSERT_TRUE(OpenRoom());
   const Lines start = CountLines();
-  const int64_t first = rtc::Time();
   for (int i = 1; i <= 4; ++i) {
     SCOPED_TRACE("termination " + std::to_string(i));
     if (i > 1) {
@@ -145,12 +155,13 @@ TEST_F(RenderCrashTest, FifthTerminationWithinTenSecondsShowsTheCrashPage) {
     context_->SetLoadingUrl("");
     ASSERT_TRUE(KillRenderer(kLoadingUrl));
     EXPECT_EQ(context_->GetLoadingUrl(), server_.url("/room"));
+    clock_ms_ += 2000;
   }
 
   constexpr char kUntouched[] = "http://untouched.invalid/";
   context_->SetLoadingUrl(kUntouched);
   ASSERT_TRUE(KillRenderer(kRenderCrashUrl));
-  ASSERT_LT(rtc::Time() - first, 9000) << "too slow to make a burst";
+  EXPECT_EQ(clock_readings_, 5);
   EXPECT_EQ(context_->GetLoadingUrl(), kUntouched);
   EXPECT_EQ(AddressCount(kLoadingUrl), 4);
   EXPECT_TRUE(LoggedSince(start, {5, 4, 1}));
