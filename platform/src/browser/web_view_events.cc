@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "include/base/cef_bind.h"
+#include "include/base/cef_logging.h"
 #include "include/cef_client.h"
+#include "include/cef_task.h"
 #include "src/browser/browser_impl.h"
 #include "src/browser/load_error_code.h"
 #include "src/browser/navigation_request.h"
@@ -35,6 +38,22 @@ cef_transition_type_t TransitionOf(WebKitNavigationType type) {
       break;
   }
   return TT_EXPLICIT;
+}
+
+int64_t MonotonicMs() {
+  return g_get_monotonic_time() / 1000;
+}
+
+// Makes a cancelled load again, unless a load of the client's or of the
+// page's has started since.
+void RepeatLoad(CefRefPtr<BrowserImpl> browser,
+                const std::string& uri,
+                uint64_t client_loads) {
+  if (!browser->IsValid() || browser->main_frame_loads() != client_loads ||
+      browser->IsLoading()) {
+    return;
+  }
+  browser->LoadInMainFrame(uri);
 }
 
 cef_termination_status_t StatusOf(WebKitWebProcessTerminationReason reason) {
@@ -128,6 +147,7 @@ void WebViewEvents::LoadChanged(WebKitLoadEvent event) {
       browser_->OnMainFrameLoadStarted();
       committed_ = false;
       provisional_ = true;
+      started_ms_ = MonotonicMs();
       certificate_error_reported_ = false;
       loads_at_start_ = browser_->main_frame_loads();
       NotifyLoadingState(true);
@@ -158,6 +178,23 @@ void WebViewEvents::LoadChanged(WebKitLoadEvent event) {
       return;
     }
   }
+}
+
+bool WebViewEvents::LoadAgainIfCancelledEarly(WebKitLoadEvent event,
+                                              const char* uri,
+                                              const GError* error) {
+  if (!uri || !cancelled_load_retry_.ShouldLoadAgain(
+                  uri, error, event != WEBKIT_LOAD_STARTED, started_ms_,
+                  MonotonicMs())) {
+    return false;
+  }
+  // The address may carry credentials; the log names none.
+  LOG(WARNING) << "A main-frame load was cancelled on the connection the "
+                  "engine had opened ahead; loading it again";
+  CefPostTask(TID_UI,
+              base::BindOnce(&RepeatLoad, CefRefPtr<BrowserImpl>(browser_),
+                             std::string(uri), browser_->main_frame_loads()));
+  return true;
 }
 
 void WebViewEvents::LoadFailed(const char* uri, const GError* error) {
@@ -286,12 +323,16 @@ void WebViewEvents::OnLoadChanged(WebKitWebView*,
 
 // static
 gboolean WebViewEvents::OnLoadFailed(WebKitWebView*,
-                                     WebKitLoadEvent,
+                                     WebKitLoadEvent event,
                                      gchar* uri,
                                      GError* error,
                                      gpointer self) {
   auto* events = static_cast<WebViewEvents*>(self);
   CefRefPtr<BrowserImpl> keep(events->browser_);
+  // Neither the client nor the engine's error page hears of a failure that
+  // is made again.
+  if (events->LoadAgainIfCancelledEarly(event, uri, error))
+    return TRUE;
   // A certificate failure was reported earlier, from the TLS signal; a page
   // the client loaded then counts too.
   const uint64_t loads = events->certificate_error_reported_

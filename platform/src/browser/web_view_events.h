@@ -7,11 +7,13 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "src/glib/g_signal_connection.h"
 #include "include/cef_request.h"
+#include "src/browser/cancelled_load_retry.h"
+#include "src/glib/g_signal_connection.h"
 
 namespace platform {
 
@@ -31,6 +33,10 @@ class WebViewEvents {
   void Connect(const char* signal, GCallback callback);
 
   void LoadChanged(WebKitLoadEvent event);
+  // True when the failed load is made again instead of being reported.
+  bool LoadAgainIfCancelledEarly(WebKitLoadEvent event,
+                                 const char* uri,
+                                 const GError* error);
   void LoadFailed(const char* uri, const GError* error);
   void LoadFailedWithTlsErrors(const char* uri, GTlsCertificateFlags errors);
   void AddressChanged();
@@ -68,6 +74,9 @@ class WebViewEvents {
   bool committed_ = false;
   // Between the start of a main-frame load and its commit or end.
   bool provisional_ = false;
+  // When the current load started (monotonic milliseconds).
+  int64_t started_ms_ = 0;
+  CancelledLoadRetry cancelled_load_retry_;
   // The engine address last reported to the client.
   std::string reported_uri_;
   bool certificate_error_reported_ = false;
