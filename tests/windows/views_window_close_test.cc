@@ -250,15 +250,15 @@ TEST_F(WindowCloseTest, StartPageThatNeverArrivesIsReplacedByTheErrorPage) {
 }
 
 TEST_F(WindowCloseTest, StartPageThatArrivesKeepsItsPlace) {
-  if (!Start({"first-load-timeout=1000"}))
+  // The time-out's own timer is far off: the test runs the time-out once
+  // the start page has arrived, however long that took on a loaded
+  // machine. Its timer is the same call.
+  if (!Start({"first-load-timeout=600000"}))
     GTEST_SKIP() << "no display";
   ASSERT_TRUE(OpenRoom());
-  // Past the time-out, with margin.
-  bool waited = false;
-  CefPostDelayedTask(
-      TID_UI, base::BindOnce([](bool* waited) { *waited = true; }, &waited),
-      2500);
-  ASSERT_TRUE(RunUntil([&waited] { return waited; }));
+  ViewsWindowOf(main_)->FirstLoadTimeout();
+  // A page loaded in its place would be loading from now on.
+  EXPECT_FALSE(main_->GetBrowser()->IsLoading());
   ASSERT_TRUE(Settle());
   EXPECT_EQ(main_->GetBrowser()->GetMainFrame()->GetURL().ToString(),
             server_.url("/room"));
