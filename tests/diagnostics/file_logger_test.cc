@@ -435,6 +435,9 @@ TEST_F(FileLoggerTest, AFullDiskLosesLinesSaysSoAndTheLogGoesOn) {
   for (int i = 0; i < 200; ++i)
     logger.Log(4, "f.cc", 1, "F", "full %d %s", i, payload.c_str());
   const auto failures = recorder.WaitForFailure();
+  // The report comes with the first line lost; every line logged here is
+  // written or lost before the disk has room again.
+  logger.Flush();
   const std::string said = testing::internal::GetCapturedStderr();
   ASSERT_EQ(failures.size(), 1u) << "one report per stretch of lost lines";
   EXPECT_EQ(failures[0].second, ENOSPC);
