@@ -43,6 +43,8 @@ class PatternHandler : public CefResourceHandler {
   std::atomic<int>* ui_ticks = nullptr;
   // Time between pieces; 0 produces them as fast as they are asked for.
   int delay_ms = 0;
+  // The most a piece holds.
+  int piece_size = 32 * 1024;
 
   bool Open(CefRefPtr<CefRequest> request,
             bool& handle_request,
@@ -77,7 +79,7 @@ class PatternHandler : public CefResourceHandler {
 
  private:
   void Fill(char* out, int capacity, CefRefPtr<CefResourceReadCallback> cb) {
-    int count = std::min(capacity, 32 * 1024);
+    int count = std::min(capacity, piece_size);
     if (size_ >= 0)
       count = static_cast<int>(std::min<int64_t>(count, size_ - offset_));
     for (int i = 0; i < count; ++i)
@@ -299,9 +301,11 @@ TEST_F(SchemeServingTest, LargeBodyStreamsWhileTheUiLoopRuns) {
 TEST_F(SchemeServingTest, NavigatingAwayMidStreamCancelsTheHandler) {
   CefRefPtr<PatternHandler> endless = new PatternHandler(-1);
   // A live stream's pace. The engine reads natively served bodies as fast
-  // as they come, whether or not the page takes them in, so an unpaced
-  // endless document buries the page's process under text to lay out.
+  // as they come, whether or not the page takes them in, and lays out all
+  // of the text: at 32 KiB a piece, a loaded machine's page process had no
+  // time left for the navigation away.
   endless->delay_ms = 10;
+  endless->piece_size = 1024;
   client_->Serve("http://tests/endless.txt", endless);
   ASSERT_TRUE(Open("http://tests/endless.txt"));
   ASSERT_TRUE(test_support::RunUntil([&] { return endless->reads > 3; }));
