@@ -60,6 +60,8 @@ TEST_F(CertificateErrorTest, SelfSignedCertificateIsAskedAboutAndContinues) {
   question.callback->Continue();
   ASSERT_TRUE(RunUntil([&] { return client_->load_ends > 0; }));
   EXPECT_TRUE(client_->load_errors.empty());
+  // The page came again with the exception in place, without a question.
+  EXPECT_EQ(client_->certificate_questions.size(), 1u);
   CefRefPtr<CefNavigationEntry> entry =
       browser->GetHost()->GetVisibleNavigationEntry();
   ASSERT_TRUE(entry);

@@ -1,13 +1,14 @@
 #include "src/browser/certificate_error_callback.h"
 
+#include <memory>
 #include <utility>
 
-#include "src/glib/g_unique_ptr.h"
 #include "include/base/cef_bind.h"
 #include "include/cef_client.h"
 #include "include/cef_task.h"
 #include "src/browser/browser_impl.h"
 #include "src/browser/web_context.h"
+#include "src/glib/g_unique_ptr.h"
 #include "src/scheme/scheme_setup.h"
 
 namespace platform {
@@ -50,7 +51,30 @@ void CertificateErrorCallback::ContinueOnUi() {
   // on this host.
   webkit_web_context_allow_tls_certificate_for_host(context->context(),
                                                     certificate_.get(), host);
-  browser_->LoadInMainFrame(uri_);
+  // The engine hands the exception to its network process without an
+  // answer, while the page's request goes there by way of the page's
+  // process and may come first: it would fail on the certificate again.
+  // A question that the network process answers, asked after the
+  // exception on the same way, comes back once the exception is in place.
+  webkit_website_data_manager_fetch(
+      context->data_manager(), WEBKIT_WEBSITE_DATA_HSTS_CACHE, nullptr,
+      &CertificateErrorCallback::OnExceptionInPlace,
+      new CefRefPtr<CertificateErrorCallback>(this));
+}
+
+// static
+void CertificateErrorCallback::OnExceptionInPlace(GObject* manager,
+                                                  GAsyncResult* result,
+                                                  gpointer data) {
+  std::unique_ptr<CefRefPtr<CertificateErrorCallback>> self(
+      static_cast<CefRefPtr<CertificateErrorCallback>*>(data));
+  // Only the order matters, not what the store holds.
+  GList* entries = webkit_website_data_manager_fetch_finish(
+      WEBKIT_WEBSITE_DATA_MANAGER(manager), result, nullptr);
+  g_list_free_full(entries,
+                   reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+  if ((*self)->browser_->IsValid())
+    (*self)->browser_->LoadInMainFrame((*self)->uri_);
 }
 
 void CertificateErrorCallback::CancelOnUi() {

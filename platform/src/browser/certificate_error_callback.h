@@ -1,7 +1,8 @@
 // The answer to one OnCertificateError: Continue trusts the server's
-// certificate for its host and loads the page again, Cancel reports the
-// failed load. Only the first answer counts; a callback dropped without an
-// answer leaves the load failed without a report.
+// certificate for its host and loads the page again once the engine's
+// network process holds that exception, Cancel reports the failed load. Only
+// the first answer counts; a callback dropped without an answer leaves the load
+// failed without a report.
 //
 // Threading: Continue and Cancel may be called on any thread; the work runs
 // on the UI thread.
@@ -13,9 +14,9 @@
 #include <atomic>
 #include <string>
 
-#include "src/glib/g_ref_ptr.h"
 #include "include/cef_callback.h"
 #include "include/cef_urlrequest_types.h"
+#include "src/glib/g_ref_ptr.h"
 
 namespace platform {
 
@@ -42,6 +43,10 @@ class CertificateErrorCallback : public CefCallback {
 
   void ContinueOnUi();
   void CancelOnUi();
+  // Reloads the page once the engine's network process has the exception.
+  static void OnExceptionInPlace(GObject* manager,
+                                 GAsyncResult* result,
+                                 gpointer data);
 
   const CefRefPtr<BrowserImpl> browser_;
   const std::string uri_;
