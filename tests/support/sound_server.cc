@@ -1,6 +1,7 @@
 #include "tests/support/sound_server.h"
 
 #include <fcntl.h>
+#include <pulse/pulseaudio.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -66,8 +68,17 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-SoundServer::SoundServer(std::string socket_path)
-    : socket_path_(std::move(socket_path)), folder_(FolderOf(socket_path_)) {}
+// static
+std::string SoundServer::NullSinkModule() {
+  return std::string("module-null-sink sink_name=") + kSinkName +
+         " rate=48000 channels=2";
+}
+
+SoundServer::SoundServer(std::string socket_path,
+                         std::vector<std::string> modules)
+    : socket_path_(std::move(socket_path)),
+      folder_(FolderOf(socket_path_)),
+      modules_(std::move(modules)) {}
 
 SoundServer::~SoundServer() {
   Stop();
@@ -101,11 +112,14 @@ bool SoundServer::Start() {
       "--realtime=no",
       "--high-priority=no",
       "--log-target=stderr",
-      "-L",
-      "module-null-sink sink_name=solvenda_test rate=48000 channels=2",
-      "-L",
-      "module-native-protocol-unix auth-anonymous=1 socket=" + socket_path_,
   };
+  for (const std::string& module : modules_) {
+    args.push_back("-L");
+    args.push_back(module);
+  }
+  args.push_back("-L");
+  args.push_back("module-native-protocol-unix auth-anonymous=1 socket=" +
+                 socket_path_);
   std::vector<std::string> env = ServerEnvironment(folder_);
   std::vector<char*> argv = Pointers(args);
   std::vector<char*> envp = Pointers(env);
@@ -156,6 +170,66 @@ void SoundServer::Stop() {
 
 std::string SoundServer::log() const {
   return ReadFile(folder_ + "/server.log");
+}
+
+int SoundServer::RecordingStreams() const {
+  struct Query {
+    pa_mainloop* loop = pa_mainloop_new();
+    pa_context* context = nullptr;
+    int streams = 0;
+    bool done = false;
+    ~Query() {
+      if (context) {
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+      }
+      pa_mainloop_free(loop);
+    }
+  } query;
+  query.context = pa_context_new(pa_mainloop_get_api(query.loop), "test");
+  const std::string server = "unix:" + socket_path_;
+  if (!query.context ||
+      pa_context_connect(query.context, server.c_str(), PA_CONTEXT_NOAUTOSPAWN,
+                         nullptr) < 0) {
+    return -1;
+  }
+  // The limit only guards against a server that stopped answering.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto run_until = [&](const std::function<bool()>& done) {
+    while (!done()) {
+      if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(query.context)) ||
+          std::chrono::steady_clock::now() > deadline ||
+          pa_mainloop_prepare(query.loop, 50000) < 0 ||
+          pa_mainloop_poll(query.loop) < 0 ||
+          pa_mainloop_dispatch(query.loop) < 0) {
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!run_until([&] {
+        return pa_context_get_state(query.context) == PA_CONTEXT_READY;
+      })) {
+    return -1;
+  }
+  pa_operation* operation = pa_context_get_source_output_info_list(
+      query.context,
+      [](pa_context*, const pa_source_output_info* info, int eol, void* data) {
+        auto* q = static_cast<Query*>(data);
+        if (eol != 0)
+          q->done = true;
+        else if (info)
+          ++q->streams;
+      },
+      &query);
+  if (!operation)
+    return -1;
+  const bool done = run_until([&] { return query.done; });
+  if (!done)
+    pa_operation_cancel(operation);
+  pa_operation_unref(operation);
+  return done ? query.streams : -1;
 }
 
 bool SoundServer::Accepting() const {
