@@ -55,9 +55,11 @@ PageAgent::PageAgent(WebKitWebPage* page, const PageAgentServices& services)
         SendProcessMessage(frame_id, name, arguments);
       }),
       audio_([this](guint64 frame_id) { return MainWorldContext(frame_id); }),
+      pushes_([this](guint64 frame_id) { return MainWorldContext(frame_id); }),
       frames_([this](guint64 frame_id) { OnFrameDestroyed(frame_id); }) {
   queries_.RegisterHandlers(handlers_);
   audio_.RegisterHandlers(handlers_);
+  pushes_.RegisterHandlers(handlers_);
   if (services_.test_probe) {
     probe_ = std::make_unique<TestProbe>(
         [this](guint64 frame_id, const std::string& name, GVariant* arguments) {

@@ -1,7 +1,8 @@
 // The extension's work for one WebKitWebPage: rewrites "http://tests/"
 // requests, reports frames to the browser, installs the query bridge (and
 // the test probe) in every new document, and serves the browser's messages
-// for the page's frames (relayed audio among them: audio_data_dispatcher.h).
+// for the page's frames (relayed audio among them: audio_data_dispatcher.h;
+// objects pushed as data: page_push_dispatcher.h).
 //
 // What the browser receives, in order, for each new document of a frame
 // (from window-object-cleared, before any script of the document runs):
@@ -25,6 +26,7 @@
 #include "web_extension/audio_data_dispatcher.h"
 #include "web_extension/browser_channel.h"
 #include "web_extension/frame_registry.h"
+#include "web_extension/page_push_dispatcher.h"
 #include "web_extension/query_bridge.h"
 #include "web_extension/renderer_message_table.h"
 #include "web_extension/test_probe.h"
@@ -85,6 +87,7 @@ class PageAgent {
   RendererMessageTable handlers_;
   QueryBridge queries_;
   AudioDataDispatcher audio_;
+  PagePushDispatcher pushes_;
   std::unique_ptr<TestProbe> probe_;
   // Last among the state, so it stops watching frames first.
   FrameRegistry frames_;
