@@ -212,9 +212,10 @@ TEST(ResourcesTest, InstallLaysOutTheTree) {
 #if SOLVENDA_HAS_CLIENT_EXECUTABLE
   EXPECT_TRUE(IsExecutableFile(root + "/bin/solvenda"));
 #endif
-  EXPECT_FALSE(
-      ReadFile(root + "/Frameworks/platform/libsolvenda_web_extension.so")
-          .empty());
+  for (const char* library : {"platform/libsolvenda_web_extension.so",
+                              "libdevice_probe.so", "libscreen_relay.so"}) {
+    EXPECT_FALSE(ReadFile(root + "/Frameworks/" + library).empty()) << library;
+  }
   for (const char* page : kPages)
     EXPECT_FALSE(ReadFile(root + "/Resources/" + page).empty()) << page;
   for (const Image& image : kImages) {
