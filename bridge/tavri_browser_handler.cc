@@ -39,12 +39,17 @@ TavriBrowserHandler::TavriBrowserHandler(CefRefPtr<CefBrowser> browser,
   // Before any service that makes transfers.
   client::tavri::InitCurlGlobally();
   security_lock_ = new TavriSecurityLock(browser_);
+  device_probe_ = device_probe::DeviceProbeInterface::CreateDeviceProbe(
+      &TavriBrowserHandler::CheckResult, this);
   FillFunctionTable();
 }
 
 TavriBrowserHandler::~TavriBrowserHandler() {
   FileLogger::Instance()->Log(4, __FILE__, __LINE__, "~TavriBrowserHandler",
                               "this:%p", static_cast<void*>(this));
+  // The probe calls back into this handler until it is freed.
+  if (device_probe_)
+    device_probe::DeviceProbeInterface::FreeDeviceProbe(device_probe_);
   // The session's logs leave behind the functions' last tasks; the client
   // handler releases the handler on the task thread, which still takes
   // what is posted there then.
@@ -67,6 +72,7 @@ void TavriBrowserHandler::FillFunctionTable() {
   AddUserFunctions(function_table_);
   AddLockFunctions(function_table_);
   AddWindowFunctions(function_table_);
+  AddDeviceFunctions(function_table_);
 }
 
 // static

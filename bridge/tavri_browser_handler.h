@@ -29,8 +29,10 @@
 #include <string>
 #include <vector>
 
+#include "bridge/frame_slot.h"
 #include "bridge/function_table.h"
 #include "bridge/tavri_security_lock.h"
+#include "helpers/device_probe/device_probe_interface.h"
 #include "include/cef_browser.h"
 #include "include/cef_task.h"
 #include "include/wrapper/cef_message_router.h"
@@ -81,6 +83,7 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   static void AddUserFunctions(FunctionTable& table);
   static void AddLockFunctions(FunctionTable& table);
   static void AddWindowFunctions(FunctionTable& table);
+  static void AddDeviceFunctions(FunctionTable& table);
 
   // Task thread: parses |request| and runs its function.
   void Dispatch(const CefString& request,
@@ -153,6 +156,31 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   void GetDisplayList(const CefRefPtr<CefDictionaryValue>& params,
                       const CefRefPtr<Callback>& callback,
                       const CefRefPtr<CefFrame>& frame);
+  // Device checks (tavri_browser_handler_devices.cc):
+  void CheckMic(const CefRefPtr<CefDictionaryValue>& params,
+                const CefRefPtr<Callback>& callback,
+                const CefRefPtr<CefFrame>& frame);
+  void CheckSpeaker(const CefRefPtr<CefDictionaryValue>& params,
+                    const CefRefPtr<Callback>& callback,
+                    const CefRefPtr<CefFrame>& frame);
+  void CheckCamera(const CefRefPtr<CefDictionaryValue>& params,
+                   const CefRefPtr<Callback>& callback,
+                   const CefRefPtr<CefFrame>& frame);
+  void CancelCheck(const CefRefPtr<CefDictionaryValue>& params,
+                   const CefRefPtr<Callback>& callback,
+                   const CefRefPtr<CefFrame>& frame);
+
+  // The device probe's results, on the probe's thread; |context| is the
+  // handler, which frees the probe (waiting for its thread) before it goes.
+  static void CheckResult(void* context,
+                          device_probe::CheckType type,
+                          const device_probe::DevNameResult* results,
+                          int count);
+  // Starts a check of |type| for |frame|'s page and replies.
+  void StartCheck(device_probe::CheckType type,
+                  const CefRefPtr<Callback>& callback,
+                  const CefRefPtr<CefFrame>& frame);
+  FrameSlot& ResultFrameOf(device_probe::CheckType type);
 
   // Whether the user was in a class before this "SetEnterClass": what this
   // handler last told the main context, which applies it on the UI thread
@@ -169,6 +197,12 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
 
   // Services, one reference each.
   CefRefPtr<TavriSecurityLock> security_lock_;
+  // Null when the library made none. Freed first when the handler goes.
+  device_probe::DeviceProbeInterface* device_probe_ = nullptr;
+  // Frames the checks' results go to, by kind; read on the probe's thread.
+  FrameSlot mic_result_frame_;
+  FrameSlot speaker_result_frame_;
+  FrameSlot camera_result_frame_;
 
   // Who uses the page ("SetLogInfo"), for log uploads.
   std::string class_id_ = "0000";
