@@ -47,9 +47,10 @@ TavriBrowserHandler::TavriBrowserHandler(CefRefPtr<CefBrowser> browser,
 TavriBrowserHandler::~TavriBrowserHandler() {
   FileLogger::Instance()->Log(4, __FILE__, __LINE__, "~TavriBrowserHandler",
                               "this:%p", static_cast<void*>(this));
-  // The probe calls back into this handler until it is freed.
+  // Neither library calls back into this handler once these return.
   if (device_probe_)
     device_probe::DeviceProbeInterface::FreeDeviceProbe(device_probe_);
+  CloseScreenRelay();
   // The session's logs leave behind the functions' last tasks; the client
   // handler releases the handler on the task thread, which still takes
   // what is posted there then.
@@ -73,6 +74,7 @@ void TavriBrowserHandler::FillFunctionTable() {
   AddLockFunctions(function_table_);
   AddWindowFunctions(function_table_);
   AddDeviceFunctions(function_table_);
+  AddScreenRelayFunctions(function_table_);
 }
 
 // static

@@ -31,6 +31,7 @@
 
 #include "bridge/frame_slot.h"
 #include "bridge/function_table.h"
+#include "bridge/screen_relay_library.h"
 #include "bridge/tavri_security_lock.h"
 #include "helpers/device_probe/device_probe_interface.h"
 #include "include/cef_browser.h"
@@ -84,6 +85,7 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   static void AddLockFunctions(FunctionTable& table);
   static void AddWindowFunctions(FunctionTable& table);
   static void AddDeviceFunctions(FunctionTable& table);
+  static void AddScreenRelayFunctions(FunctionTable& table);
 
   // Task thread: parses |request| and runs its function.
   void Dispatch(const CefString& request,
@@ -169,6 +171,10 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   void CancelCheck(const CefRefPtr<CefDictionaryValue>& params,
                    const CefRefPtr<Callback>& callback,
                    const CefRefPtr<CefFrame>& frame);
+  // The screen relay window (tavri_browser_handler_relay.cc):
+  void ShowDesktopWindow(const CefRefPtr<CefDictionaryValue>& params,
+                         const CefRefPtr<Callback>& callback,
+                         const CefRefPtr<CefFrame>& frame);
 
   // The device probe's results, on the probe's thread; |context| is the
   // handler, which frees the probe (waiting for its thread) before it goes.
@@ -176,11 +182,21 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
                           device_probe::CheckType type,
                           const device_probe::DevNameResult* results,
                           int count);
+  // The relay window's area, on the UI thread; |context| is the handler,
+  // which closes the window (so that no call follows) before it goes.
+  static void PosCallback(float x,
+                          float y,
+                          float w,
+                          float h,
+                          unsigned screen_id,
+                          void* context);
   // Starts a check of |type| for |frame|'s page and replies.
   void StartCheck(device_probe::CheckType type,
                   const CefRefPtr<Callback>& callback,
                   const CefRefPtr<CefFrame>& frame);
   FrameSlot& ResultFrameOf(device_probe::CheckType type);
+  // Closes the relay window if this handler showed it last.
+  void CloseScreenRelay();
 
   // Whether the user was in a class before this "SetEnterClass": what this
   // handler last told the main context, which applies it on the UI thread
@@ -203,6 +219,10 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   FrameSlot mic_result_frame_;
   FrameSlot speaker_result_frame_;
   FrameSlot camera_result_frame_;
+  // The relay window's library, and the frame its positions go to (read
+  // on the UI thread).
+  ScreenRelayLibrary screen_relay_;
+  FrameSlot screen_relay_frame_;
 
   // Who uses the page ("SetLogInfo"), for log uploads.
   std::string class_id_ = "0000";
