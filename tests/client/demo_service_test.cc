@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -346,3 +347,53 @@ TEST(DemoClassroomInTheClientTest, ThePanelShowsTheBridgesAnswers) {
 }
 
 }  // namespace
+
+// The classroom page's device and sharing panel in the client: a camera
+// check without a camera, then the sharing frame shown, its area on the
+// page, and the frame closed again.
+TEST(DemoClassroomInTheClientTest, TheDevicePanelShowsChecksAndTheSharedArea) {
+  if (access("/dev/video0", F_OK) == 0)
+    GTEST_SKIP() << "this machine has a camera";
+  DemoService service;
+  ASSERT_TRUE(service.Start());
+  test_support::ClientHarness harness;
+  ASSERT_TRUE(harness.StartSessionBus(SOLVENDA_DBUS_CONFIG));
+  auto click = [](const std::string& label) {
+    return [label] {
+      test_support::ClientHarness::MainBrowser()
+          ->GetMainFrame()
+          ->ExecuteJavaScript(
+              "[...document.querySelectorAll('#devicesPanel button')]"
+              ".find(b => b.textContent === " +
+                  JsString(label) + ").click()",
+              "about:blank", 0);
+    };
+  };
+  auto cell = [&harness](const std::string& id, const std::string& script) {
+    return [&harness, id, script] {
+      return harness.PageAnswers("(text => " + script +
+                                     ")(document.getElementById('" + id +
+                                     "').textContent)",
+                                 "true");
+    };
+  };
+  harness.Then(
+      "the page's first answers",
+      [&] { return service.WaitForLogLine("page loaded: bridge", 0); },
+      click("Check cameras"));
+  harness.Then("no camera on the page",
+               cell("cameraResult", "text === 'no device found'"),
+               click("Show sharing frame"));
+  harness.Then(
+      "the shared area on the page",
+      cell("relayArea",
+           "/^\\d+, \\d+ \\u00b7 \\d+ \\u00d7 \\d+ on screen 0$/.test(text)"),
+      click("Close sharing frame"));
+  harness.Then("the frame closed", cell("relayArea", "text === 'not shown'"),
+               [] { test_support::ClientHarness::CloseAllWindows(); });
+  const std::string origin = service.Origin();
+  EXPECT_EQ(harness.Run({harness.SettingsSwitch({{"serviceOrigins", origin}}),
+                         "--url=" + origin + "/classroom/index.html"}),
+            0);
+  EXPECT_TRUE(harness.finished()) << harness.Progress();
+}

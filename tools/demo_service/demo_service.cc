@@ -152,6 +152,8 @@ void DemoService::ServeClassroom(const httplib::Request& req,
              PageText(req.get_header_value("User-Agent")));
   ReplaceAll(page, "{{COOKIES}}",
              CookieListHtml(req.get_header_value("Cookie")));
+  ReplaceAll(page, "{{DEVICES_PANEL}}",
+             std::string(EmbeddedPage("devices_panel.html")));
   res.set_header("Cache-Control", "no-store");
   res.set_content(page, kHtml);
 }
