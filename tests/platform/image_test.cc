@@ -1,41 +1,20 @@
 #include "include/cef_image.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <vector>
+
+#include "tests/support/test_png.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-struct Decoded {
-  bool ok = false;
-  bool has_alpha = false;
-  int width = 0;
-  int height = 0;
-  Bytes rgba;
-};
+using test_support::DecodedPng;
 
-// Decodes with libpng directly, independently of the image's own decoder.
-Decoded DecodePng(CefRefPtr<CefBinaryValue> png) {
-  Decoded out;
-  if (!png)
-    return out;
-  png_image image = {};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, png->GetRawData(),
-                                        png->GetSize())) {
-    return out;
-  }
-  out.has_alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  image.format = PNG_FORMAT_RGBA;
-  out.rgba.resize(PNG_IMAGE_SIZE(image));
-  out.ok = png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr);
-  png_image_free(&image);
-  return out;
+DecodedPng DecodePng(CefRefPtr<CefBinaryValue> png) {
+  return png ? test_support::DecodePng(png->GetRawData(), png->GetSize())
+             : DecodedPng();
 }
 
 // 2x2 premultiplied BGRA: opaque red, half-transparent green, transparent,
@@ -59,7 +38,7 @@ TEST(ImageTest, PremultipliedBgraBecomesStraightRgbaPng) {
   EXPECT_FALSE(image->IsEmpty());
   int width = 0;
   int height = 0;
-  const Decoded png = DecodePng(image->GetAsPNG(1.0f, true, width, height));
+  const DecodedPng png = DecodePng(image->GetAsPNG(1.0f, true, width, height));
   ASSERT_TRUE(png.ok);
   EXPECT_TRUE(png.has_alpha);
   EXPECT_EQ(width, 2);
@@ -75,7 +54,7 @@ TEST(ImageTest, WithoutTransparencyWritesRgb) {
       kPremultipliedBgra.data(), kPremultipliedBgra.size()));
   int width = 0;
   int height = 0;
-  const Decoded png = DecodePng(image->GetAsPNG(1.0f, false, width, height));
+  const DecodedPng png = DecodePng(image->GetAsPNG(1.0f, false, width, height));
   ASSERT_TRUE(png.ok);
   EXPECT_FALSE(png.has_alpha);
   const Bytes expected = {255, 0, 0, 255, 0,   128, 0,   255,
@@ -108,7 +87,8 @@ TEST(ImageTest, ColorAndAlphaTypes) {
                                  rgba.size()));
     int width = 0;
     int height = 0;
-    const Decoded png = DecodePng(image->GetAsPNG(1.0f, true, width, height));
+    const DecodedPng png =
+        DecodePng(image->GetAsPNG(1.0f, true, width, height));
     ASSERT_TRUE(png.ok);
     EXPECT_EQ(png.rgba, c.expected) << c.color << "/" << c.alpha;
   }
@@ -184,7 +164,7 @@ TEST(ImageTest, ChoosesRepresentationByScale) {
     ASSERT_TRUE(image->GetRepresentationInfo(c.asked, actual, width, height));
     EXPECT_EQ(actual, c.actual) << c.asked;
     EXPECT_EQ(width, c.width) << c.asked;
-    const Decoded png =
+    const DecodedPng png =
         DecodePng(image->GetAsPNG(c.asked, true, width, height));
     EXPECT_EQ(png.width, c.width) << c.asked;
   }
@@ -204,7 +184,7 @@ TEST(ImageTest, PngRoundTripsThroughAddPng) {
   ASSERT_TRUE(copy->AddPNG(2.0f, png->GetRawData(), png->GetSize()));
   EXPECT_EQ(copy->GetWidth(), 1u);  // 2 pixels at scale 2
   EXPECT_FALSE(copy->AddPNG(2.0f, png->GetRawData(), png->GetSize()));
-  const Decoded again = DecodePng(copy->GetAsPNG(2.0f, true, width, height));
+  const DecodedPng again = DecodePng(copy->GetAsPNG(2.0f, true, width, height));
   EXPECT_EQ(again.rgba, kStraightRgba);
   EXPECT_TRUE(copy->IsSame(copy));
   EXPECT_FALSE(copy->IsSame(source));
