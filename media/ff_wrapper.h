@@ -22,9 +22,9 @@ class FFWrapper {
   // The longest one inspection may take.
   static constexpr std::chrono::seconds kInspectionBudget{10};
   // Frames with more pixels than this are not decoded (a 30000 x 30000
-  // picture would need gigabytes); about 134 million, more than any camera
-  // or 8K video gives.
-  static constexpr int64_t kMaxDecodedPixels = int64_t{1} << 27;
+  // picture would need gigabytes): 8192 x 8192, more than 8K video or the
+  // photos of a 60-megapixel camera.
+  static constexpr int64_t kMaxDecodedPixels = int64_t{1} << 26;
 
   FFWrapper() = delete;
 

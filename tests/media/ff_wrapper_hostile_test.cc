@@ -154,6 +154,19 @@ TEST_F(FFWrapperHostileTest, DamagedAndBoastfulFilesGiveNoPicture) {
   }
 }
 
+// A whole, valid picture of more pixels than a cover is decoded from: it
+// is still inspected, but its frame is never allocated.
+TEST_F(FFWrapperHostileTest, PictureOverThePixelLimitIsNotDecoded) {
+  ASSERT_TRUE(test_support::RunFfmpeg(
+      {"-f", "lavfi", "-i", "color=c=red:size=8200x8200", "-frames:v", "1",
+       "-pix_fmt", "yuvj420p", Path("poster.jpg")}));
+  ASSERT_GT(int64_t{8200} * 8200, FFWrapper::kMaxDecodedPixels);
+  const Props props = Inspect(Path("poster.jpg"));
+  EXPECT_TRUE(props.has_video);
+  EXPECT_EQ(std::vector<uint8_t>{7}, props.cover);
+  EXPECT_EQ(-1, props.width);
+}
+
 TEST_F(FFWrapperHostileTest, CutVideoStillShowsItsFirstFrame) {
   test_support::VideoSample sample;
   sample.width = 640;
