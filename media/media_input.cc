@@ -1,12 +1,11 @@
 #include "media/media_input.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "util/regular_file.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -42,22 +41,9 @@ MediaInput::~MediaInput() {
 
 bool MediaInput::Open(const std::string& path, std::string* error) {
   deadline_ = Clock::now() + budget_;
-  // O_NONBLOCK: opening a FIFO would wait for a writer.
-  fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd_ < 0) {
-    *error = strerror(errno);
+  fd_ = tavri_util::OpenRegularFileForReading(path, &size_, error);
+  if (fd_ < 0)
     return false;
-  }
-  struct stat info = {};
-  if (fstat(fd_, &info) != 0) {
-    *error = strerror(errno);
-    return false;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    *error = S_ISDIR(info.st_mode) ? "is a folder" : "is not a regular file";
-    return false;
-  }
-  size_ = info.st_size;
   auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
   if (!buffer) {
     *error = strerror(ENOMEM);

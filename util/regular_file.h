@@ -1,7 +1,7 @@
 // Reading a small file that a start-up step depends on (settings, the
-// start template, markers) without ever blocking on it: anything but a
-// regular file is refused, so a FIFO, a device or a folder put in its place
-// cannot hang the client.
+// start template, markers), or the size of a file the user picked, without
+// ever blocking on it: anything but a regular file is refused, so a FIFO, a
+// device or a folder put in its place cannot hang the client.
 //
 // Threading: any thread; blocks only on the file system.
 #ifndef UTIL_REGULAR_FILE_H_
@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,20 @@ struct RegularFileText {
 std::optional<RegularFileText> ReadRegularFile(const std::string& path,
                                                size_t max_size,
                                                std::string* error = nullptr);
+
+// Opens |path| for reading when it is a regular file, following symbolic
+// links (as for a file the user picked); checked on the descriptor, opened
+// without blocking, so that a FIFO or a device cannot hold the caller. The
+// descriptor (the caller closes it) with the file's size in |size|, or -1
+// with the reason in |error| ("is a folder", "is not a regular file",
+// "Permission denied", ...).
+int OpenRegularFileForReading(const std::string& path,
+                              int64_t* size,
+                              std::string* error);
+
+// The size in bytes of |path| when OpenRegularFileForReading can open it;
+// 0 otherwise.
+int64_t ReadableFileSize(const std::string& path);
 
 }  // namespace tavri_util
 
