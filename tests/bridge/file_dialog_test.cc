@@ -256,6 +256,7 @@ TEST_F(FileDialogTest, TwentyFiveVideosGiveTwentyEntries) {
   EXPECT_EQ(FILE_DIALOG_OPEN_MULTIPLE, seen.mode);
   // All the kinds, then one choice per kind.
   ASSERT_EQ(3u, seen.filters.size());
+  EXPECT_EQ("mp4", seen.filters[1].name.ToString());
   EXPECT_EQ(std::vector<CefString>{"*.[mM][pP]4"}, seen.filters[1].patterns);
   EXPECT_EQ(std::vector<CefString>{"*.[mM][oO][vV]"}, seen.filters[2].patterns);
 
@@ -293,8 +294,10 @@ TEST_F(FileDialogTest, TwentyFiveVideosGiveTwentyEntries) {
 TEST_F(FileDialogTest, EachMediaEntryKeepsItsPlaceAndItsKind) {
   // The chooser lists what it chose in its own order, by name.
   const std::vector<std::pair<std::string, std::string>> files = {
-      {"turned.mp4", "1 turned.mp4"}, {"README", "2 README"},
-      {"PHOTO.JPEG", "3 PHOTO.JPEG"}, {"notes.mp4", "4 notes.mp4"},
+      {"turned.mp4", "1 turned.mp4"},
+      {"README", "2 README"},
+      {"PHOTO.JPEG", "3 PHOTO.JPEG"},
+      {"notes.mp4", "4 notes.mp4"},
       {"README", "5 LICENSE"}};
   std::vector<std::string> picked;
   for (const auto& [from, to] : files) {

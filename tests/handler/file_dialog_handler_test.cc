@@ -75,13 +75,13 @@ TEST_F(FileDialogHandlerTest, MarkerInFirstFilterChoosesWhichChooserShows) {
     const char* accept;
     // The client's chooser names its choices by the words after the
     // marker and ignores the other filters; the engine's names them by the
-    // filters as written.
+    // filters as written, without the marker.
     std::vector<std::string> filter_names;
   };
   const Case kCases[] = {
       {"tavri#image, .png", {"image"}},
       {"tavri#png;jpg", {kAllSupported, "png", "jpg"}},
-      {".png, tavri#image", {kAllSupported, ".png", "tavri#image"}},
+      {".png, tavri#image", {kAllSupported, ".png", "image"}},
       {".png, image/*", {kAllSupported, ".png", "image/*"}},
       {"", {}},
   };

@@ -87,8 +87,11 @@ AcceptRule ParseAcceptFilter(const std::string& entry) {
   }
   for (std::string& piece : Split(list, ';'))
     AddPiece(std::move(piece), rule);
+  // The marker is for the client, not for the user who picks a filter.
   if (rule.name.empty())
     rule.name = Trim(entry);
+  if (rule.name.starts_with(kClientMarker))
+    rule.name = Trim(std::string_view(rule.name).substr(kClientMarker.size()));
   return rule;
 }
 
