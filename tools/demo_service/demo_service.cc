@@ -154,6 +154,8 @@ void DemoService::ServeClassroom(const httplib::Request& req,
              CookieListHtml(req.get_header_value("Cookie")));
   ReplaceAll(page, "{{DEVICES_PANEL}}",
              std::string(EmbeddedPage("devices_panel.html")));
+  ReplaceAll(page, "{{FILES_PANEL}}",
+             std::string(EmbeddedPage("files_panel.html")));
   res.set_header("Cache-Control", "no-store");
   res.set_content(page, kHtml);
 }
