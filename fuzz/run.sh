@@ -23,9 +23,6 @@ if [[ ! -d "$seeds" ]]; then
   mv "$seeds.new" "$seeds"
 fi
 mkdir -p "$corpus" "$artifacts"
-# Leaks are not what this run looks for, and FFmpeg keeps a few process-wide
-# allocations of its own.
-ASAN_OPTIONS=detect_leaks=0:${ASAN_OPTIONS:-} \
-  "$build/fuzz/media_fuzzer" -max_total_time="$seconds" -timeout=20 \
+"$build/fuzz/media_fuzzer" -max_total_time="$seconds" -timeout=20 \
   -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 \
   -artifact_prefix="$artifacts/" "$@" "$corpus" "$seeds"
