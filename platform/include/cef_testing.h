@@ -68,8 +68,10 @@ struct CefFileDialogForTesting {
 // Answers the next file chooser that shows, once: |answer| sees it and
 // returns the absolute paths to choose (one file or folder, several for
 // FILE_DIALOG_OPEN_MULTIPLE, the file to write for FILE_DIALOG_SAVE).
-// They are chosen in the dialog itself and accepted as a user would;
-// an empty list cancels the dialog.
+// They are chosen in the dialog itself as a user would: one file or folder
+// to open is typed into the chooser's location field and confirmed with
+// Return, several are selected in its list and accepted, a file to save is
+// named and accepted. An empty list cancels the dialog.
 void CefAnswerNextFileDialogForTesting(
     std::function<std::vector<CefString>(const CefFileDialogForTesting&)>
         answer);

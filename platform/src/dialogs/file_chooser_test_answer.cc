@@ -72,6 +72,19 @@ int FileColumn(GtkTreeModel* model) {
   return -1;
 }
 
+GtkWidget* FindChooserWidget(GtkWidget* widget) {
+  if (GTK_IS_FILE_CHOOSER_WIDGET(widget))
+    return widget;
+  if (!GTK_IS_CONTAINER(widget))
+    return nullptr;
+  GtkWidget* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* it = children; it && !found; it = it->next)
+    found = FindChooserWidget(GTK_WIDGET(it->data));
+  g_list_free(children);
+  return found;
+}
+
 GtkTreeView* FindFileList(GtkWidget* widget) {
   if (GTK_IS_TREE_VIEW(widget)) {
     GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(widget));
@@ -133,7 +146,9 @@ FileChooserTestAnswer::FileChooserTestAnswer(GtkFileChooserDialog* dialog,
                                              Answer answer)
     : dialog_(dialog), answer_(std::move(answer)) {}
 
-FileChooserTestAnswer::~FileChooserTestAnswer() = default;
+FileChooserTestAnswer::~FileChooserTestAnswer() {
+  *alive_ = false;
+}
 
 void FileChooserTestAnswer::Start() {
   Schedule(kPollIntervalMs);
@@ -153,6 +168,21 @@ bool FileChooserTestAnswer::Step() {
       gtk_dialog_response(GTK_DIALOG(dialog_), GTK_RESPONSE_CANCEL);
       return false;
     }
+    // The typed path is in the field; Return follows on the next turn.
+    if (typed_)
+      return true;
+  }
+  if (typed_) {
+    if (!return_pressed_) {
+      return_pressed_ = true;
+      return PressReturn();
+    }
+    // The chooser looks the typed path up before it answers Return; it
+    // gets as many turns as a selection does before the answer goes in.
+    if (polls_left_-- > 0)
+      return true;
+    gtk_dialog_response(GTK_DIALOG(dialog_), GTK_RESPONSE_ACCEPT);
+    return false;
   }
   if (!SelectionMatches() && polls_left_-- > 0) {
     if (paths_.size() > 1 && !Selection().empty())
@@ -179,6 +209,10 @@ void FileChooserTestAnswer::Choose() {
     gtk_file_chooser_set_current_name(chooser, name.get());
     return;
   }
+  if (paths_.size() == 1 && TypeLocation(paths_[0])) {
+    typed_ = true;
+    return;
+  }
   // A selection made while the folder loads is applied as a whole once it
   // loaded; one made later replaces the earlier ones. So the folder is
   // left first and every file selected while its folder loads again.
@@ -188,6 +222,49 @@ void FileChooserTestAnswer::Choose() {
   gtk_file_chooser_set_current_folder(chooser, folder.get());
   for (const std::string& path : paths_)
     gtk_file_chooser_select_filename(chooser, path.c_str());
+}
+
+bool FileChooserTestAnswer::TypeLocation(const std::string& path) {
+  GtkWidget* widget = FindChooserWidget(GTK_WIDGET(dialog_));
+  if (!widget)
+    return false;
+  // What the chooser's "/" key does, with the rest of the path typed.
+  g_signal_emit_by_name(widget, "location-popup", path.c_str());
+  return true;
+}
+
+bool FileChooserTestAnswer::PressReturn() {
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(dialog_));
+  if (!window)
+    return true;
+  // The key goes to the dialog's window, which hands it to its focus
+  // widget, the location field, as the window system's key would.
+  GdkDisplay* display = gdk_window_get_display(window);
+  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(window));
+  event->key.send_event = TRUE;
+  event->key.time = GDK_CURRENT_TIME;
+  event->key.keyval = GDK_KEY_Return;
+  GdkKeymapKey* keys = nullptr;
+  gint n_keys = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display),
+                                        GDK_KEY_Return, &keys, &n_keys) &&
+      n_keys > 0) {
+    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    event->key.group = static_cast<guint8>(keys[0].group);
+  }
+  g_free(keys);
+  gdk_event_set_device(
+      event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+  std::shared_ptr<bool> alive = alive_;
+  gtk_main_do_event(event);
+  if (*alive) {
+    event->type = GDK_KEY_RELEASE;
+    gtk_main_do_event(event);
+  }
+  // Frees the event together with its window reference.
+  gdk_event_free(event);
+  return *alive;
 }
 
 std::vector<std::string> FileChooserTestAnswer::Selection() const {
