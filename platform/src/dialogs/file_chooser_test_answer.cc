@@ -174,6 +174,15 @@ bool FileChooserTestAnswer::Step() {
   }
   if (typed_) {
     if (!return_pressed_) {
+      // Another modal window (a second chooser) takes the keys: the typed
+      // path is accepted as its button would be.
+      if (!HoldsTheKeyboard()) {
+        gtk_dialog_response(GTK_DIALOG(dialog_), GTK_RESPONSE_ACCEPT);
+        return false;
+      }
+      // The field shows on a later turn of the loop.
+      if (!LocationFieldShown() && polls_left_-- > 0)
+        return true;
       return_pressed_ = true;
       return PressReturn();
     }
@@ -231,6 +240,19 @@ bool FileChooserTestAnswer::TypeLocation(const std::string& path) {
   // What the chooser's "/" key does, with the rest of the path typed.
   g_signal_emit_by_name(widget, "location-popup", path.c_str());
   return true;
+}
+
+bool FileChooserTestAnswer::HoldsTheKeyboard() const {
+  GtkWindow* window = GTK_WINDOW(dialog_);
+  GtkWidget* grab =
+      gtk_window_group_get_current_grab(gtk_window_get_group(window));
+  return !grab || grab == GTK_WIDGET(dialog_) ||
+         gtk_widget_is_ancestor(grab, GTK_WIDGET(dialog_));
+}
+
+bool FileChooserTestAnswer::LocationFieldShown() const {
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog_));
+  return focus && GTK_IS_ENTRY(focus) && gtk_widget_get_mapped(focus);
 }
 
 bool FileChooserTestAnswer::PressReturn() {

@@ -47,6 +47,11 @@ class FileChooserTestAnswer {
   // Opens the location field with |path| typed in; false when the chooser
   // has none.
   bool TypeLocation(const std::string& path);
+  // Whether keys typed now reach this dialog (no other modal window holds
+  // them).
+  bool HoldsTheKeyboard() const;
+  // Whether the location field has the focus and is on screen.
+  bool LocationFieldShown() const;
   // Presses Return in the field that has the focus. The chooser may accept
   // and with that destroy this object: false then.
   bool PressReturn();
