@@ -21,14 +21,6 @@ constexpr char kFileNamePush[] = "getFileNameComplete";
 // chooser reads as a file-type word.
 constexpr char kFilterMarker[] = "tavri#";
 
-void Push(CefRefPtr<CefFrame> frame,
-          const std::string& name,
-          CefRefPtr<CefDictionaryValue> params) {
-  // Frames run script on the UI thread.
-  CefPostTask(TID_UI, base::BindOnce(&browser_callback::CallJSCode, frame, name,
-                                     params));
-}
-
 bool Mentions(const std::string& text, const char* word) {
   return text.find(word) != std::string::npos;
 }
@@ -63,7 +55,10 @@ class FileDialog::Chooser : public CefRunFileDialogCallback {
 
 FileDialog::FileDialog(CefRefPtr<CefBrowser> browser,
                        CefRefPtr<CefTaskRunner> task_runner)
-    : browser_(std::move(browser)), task_runner_(std::move(task_runner)) {}
+    : browser_id_(browser ? browser->GetIdentifier() : 0),
+      task_runner_(std::move(task_runner)) {
+  REQUIRE_UI_THREAD();
+}
 
 FileDialog::~FileDialog() = default;
 
@@ -131,8 +126,9 @@ void FileDialog::RunChooser(std::unique_ptr<Request> request,
                             const std::vector<CefString>& filters) {
   REQUIRE_UI_THREAD();
   CefRefPtr<Chooser> chooser = new Chooser(this, std::move(request));
-  CefRefPtr<CefBrowserHost> host =
-      browser_ && browser_->IsValid() ? browser_->GetHost() : nullptr;
+  CefRefPtr<CefBrowser> browser =
+      CefBrowserHost::GetBrowserByIdentifier(browser_id_);
+  CefRefPtr<CefBrowserHost> host = browser ? browser->GetHost() : nullptr;
   // A browser that is gone shows nothing: the request ends as cancelled.
   if (!host) {
     chooser->OnFileDialogDismissed({});
@@ -170,7 +166,7 @@ void FileDialog::HandlePPTSelection(const Request& request,
   CefRefPtr<CefDictionaryValue> params = CefDictionaryValue::Create();
   params->SetInt("code", 0);
   params->SetDictionary("data", data);
-  Push(request.frame, kFileNamePush, params);
+  browser_callback::CallJSCode(request.frame, kFileNamePush, params);
 }
 
 void FileDialog::HandleMediaSelection(const Request& request,
@@ -199,7 +195,7 @@ void FileDialog::PushMediaList(CefRefPtr<CefFrame> frame,
   params->SetList("fileList", file_list);
   params->SetString("acceptFilters", accept_filters);
   params->SetInt("code", 0);
-  Push(frame, kFileNamePush, params);
+  browser_callback::CallJSCode(frame, kFileNamePush, params);
 }
 
 void FileDialog::HandleFolderSelection(Request& request,
@@ -218,7 +214,8 @@ void FileDialog::HandleFolderSelection(Request& request,
     params->SetInt("funcname", 1);
   if (!request.push_name.empty()) {
     TAVRI_LOG("js_callback:%s", request.push_name.ToString().c_str());
-    Push(request.frame, request.push_name.ToString(), params);
+    browser_callback::CallJSCode(request.frame, request.push_name.ToString(),
+                                 params);
   }
   if (request.completion)
     std::move(request.completion).Run(paths.front());
@@ -237,7 +234,7 @@ void FileDialog::ReportNoFileSelection(const Request& request, bool nested) {
     params->SetString("acceptFilters", request.accept_filters);
     params->SetString("fileName", "");
   }
-  Push(request.frame, kFileNamePush, params);
+  browser_callback::CallJSCode(request.frame, kFileNamePush, params);
 }
 
 }  // namespace client::browser::tavri

@@ -8,8 +8,9 @@
 // so that requests that overlap (a page may ask twice before the user
 // answered) each get their own answer.
 //
-// Threading: the Open* functions and the result handlers run on the
-// handler's task thread ("BrowserTaskThread", |task_runner|); the choosers
+// Threading: made on the UI thread. The Open* functions and the result
+// handlers run on the handler's task thread ("BrowserTaskThread",
+// |task_runner|); the choosers
 // run on the UI thread, which hands their answers to the task thread. The
 // media files of a selection are inspected on the platform's
 // TID_FILE_USER_VISIBLE thread (see MediaSelection), so that neither the
@@ -117,7 +118,10 @@ class FileDialog : public CefBaseRefCounted {
                             bool discarded,
                             CefRefPtr<CefListValue> file_list);
 
-  const CefRefPtr<CefBrowser> browser_;
+  // The browser whose window the choosers are modal to, found again on the
+  // UI thread for each chooser: the dialog may go on any thread, a browser
+  // only on the UI thread.
+  const int browser_id_;
   const CefRefPtr<CefTaskRunner> task_runner_;
 
   IMPLEMENT_REFCOUNTING(FileDialog);

@@ -38,6 +38,7 @@ TavriBrowserHandler::TavriBrowserHandler(CefRefPtr<CefBrowser> browser,
   TAVRI_LOG("this:%p", static_cast<void*>(this));
   // Before any service that makes transfers.
   client::tavri::InitCurlGlobally();
+  file_dialog_ = new FileDialog(browser_, task_runner_);
   security_lock_ = new TavriSecurityLock(browser_);
   device_probe_ = device_probe::DeviceProbeInterface::CreateDeviceProbe(
       &TavriBrowserHandler::CheckResult, this);
@@ -65,6 +66,7 @@ TavriBrowserHandler::~TavriBrowserHandler() {
   }
   // The browser goes on the UI thread, where the engine's objects live.
   ReleaseOnUiThread(std::move(security_lock_));
+  ReleaseOnUiThread(std::move(file_dialog_));
   ReleaseOnUiThread(std::move(browser_));
 }
 
@@ -75,6 +77,7 @@ void TavriBrowserHandler::FillFunctionTable() {
   AddWindowFunctions(function_table_);
   AddDeviceFunctions(function_table_);
   AddScreenRelayFunctions(function_table_);
+  AddFileDialogFunctions(function_table_);
 }
 
 // static

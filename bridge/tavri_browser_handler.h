@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/file_dialog.h"
 #include "bridge/frame_slot.h"
 #include "bridge/function_table.h"
 #include "bridge/screen_relay_library.h"
@@ -86,6 +87,7 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   static void AddWindowFunctions(FunctionTable& table);
   static void AddDeviceFunctions(FunctionTable& table);
   static void AddScreenRelayFunctions(FunctionTable& table);
+  static void AddFileDialogFunctions(FunctionTable& table);
 
   // Task thread: parses |request| and runs its function.
   void Dispatch(const CefString& request,
@@ -198,6 +200,17 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   // Closes the relay window if this handler showed it last.
   void CloseScreenRelay();
 
+  // The choosers (tavri_browser_handler_dialogs.cc):
+  void OpenFileDialog(const CefRefPtr<CefDictionaryValue>& params,
+                      const CefRefPtr<Callback>& callback,
+                      const CefRefPtr<CefFrame>& frame);
+  void GetRecordFileDirectory(const CefRefPtr<CefDictionaryValue>& params,
+                              const CefRefPtr<Callback>& callback,
+                              const CefRefPtr<CefFrame>& frame);
+  void OpenFileSaveDirectory(const CefRefPtr<CefDictionaryValue>& params,
+                             const CefRefPtr<Callback>& callback,
+                             const CefRefPtr<CefFrame>& frame);
+
   // Whether the user was in a class before this "SetEnterClass": what this
   // handler last told the main context, which applies it on the UI thread
   // and may not have done so yet; before that, the main context's state.
@@ -223,6 +236,7 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   // on the UI thread).
   ScreenRelayLibrary screen_relay_;
   FrameSlot screen_relay_frame_;
+  CefRefPtr<FileDialog> file_dialog_;
 
   // Who uses the page ("SetLogInfo"), for log uploads.
   std::string class_id_ = "0000";

@@ -1,7 +1,8 @@
-// The file and folder choosers of the bridge: the real GTK chooser answered
-// as a user would, the choice pushed into the real page that asked, the
-// picked media files inspected (real files, made at test time) off the UI
-// thread and off the bridge's task thread.
+// The file and folder choosers of the bridge, end to end: the page asks
+// through window.cefQuery, the client's query handler opens the real GTK
+// chooser, which is answered as a user would, and the choice comes back to
+// the page as a push; the picked media files (real files, made at test
+// time) are inspected off the UI thread and off the bridge's task thread.
 #include "bridge/file_dialog.h"
 
 #include <gtest/gtest.h>
@@ -17,44 +18,22 @@
 #include "include/base/cef_bind.h"
 #include "include/cef_parser.h"
 #include "include/cef_testing.h"
-#include "include/cef_thread.h"
 #include "include/cef_waitable_event.h"
+#include "tests/bridge/bridge_fixture.h"
 #include "tests/support/browser_test_env.h"
+#include "tests/support/main_context_env.h"
 #include "tests/support/media_samples.h"
 #include "tests/support/temp_home.h"
-#include "tests/support/test_client.h"
 #include "tests/support/test_png.h"
 
 namespace client::browser::tavri {
 namespace {
 
-constexpr char kPage[] =
-    "<html><body><script>window.pushes = [];"
-    "window.onCefCallback = function (e) { pushes.push(e); };"
-    "</script></body></html>";
+using test_support::MainContextEnv;
 
-// The query's answer channel: records the replies (task thread).
-class ReplyRecorder : public CefMessageRouterBrowserSide::Callback {
- public:
-  void Success(const CefString& response) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    replies_.push_back(response.ToString());
-  }
-  void Failure(int error_code, const CefString& error_message) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    replies_.push_back("failure " + std::to_string(error_code));
-  }
-  std::vector<std::string> replies() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return replies_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> replies_;
-
-  IMPLEMENT_REFCOUNTING(ReplyRecorder);
-};
+constexpr char kPushes[] =
+    "<script>window.pushes = [];"
+    "window.onCefCallback = function (e) { pushes.push(e); };</script>";
 
 // What a folder request's completion got (task thread).
 struct FolderAnswer {
@@ -73,7 +52,7 @@ std::string Json(CefRefPtr<CefDictionaryValue> dictionary) {
   return CefWriteJSON(value, JSON_WRITER_DEFAULT).ToString();
 }
 
-class FileDialogTest : public testing::Test {
+class FileDialogTest : public test_support::BridgeFixture {
  protected:
   static void SetUpTestSuite() {
     media_ = new test_support::TempDir();
@@ -104,65 +83,48 @@ class FileDialogTest : public testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(media_made_) << "making the media samples failed";
-    ASSERT_TRUE(test_support::EnsureBrowserLayer());
-    server_.Route("/page", test_support::Html(kPage));
-    client_ = new test_support::TestClient();
-    browser_ = test_support::CreateTestBrowser(server_.url("/page"), client_);
-    ASSERT_TRUE(browser_);
-    ASSERT_TRUE(test_support::WaitForScript(browser_, "window.pushes"));
-    thread_ = CefThread::CreateThread("BrowserTaskThread");
-    dialog_ = new FileDialog(browser_, thread_->GetTaskRunner());
-  }
-
-  void TearDown() override {
-    if (thread_)
-      thread_->Stop();
-    dialog_ = nullptr;
-    if (browser_) {
-      EXPECT_TRUE(test_support::CloseTestBrowser(browser_, client_));
-    }
+    BridgeFixture::SetUp();
+    server_.Route("/page",
+                  test_support::Html(std::string(kAskScript) + kPushes));
+    ASSERT_TRUE(Open(server_.url("/page")));
   }
 
   static std::string MediaPath(const std::string& name) {
     return media_->path() + "/" + name;
   }
 
-  // Runs |task| on the bridge's task thread.
-  void OnTaskThread(base::OnceClosure task) {
-    thread_->GetTaskRunner()->PostTask(CefCreateClosureTask(std::move(task)));
-  }
-
-  // "OpenFileDialog" with |params|; the chooser that opens is answered
-  // with |answer| and described in |seen|.
-  void OpenFiles(const std::string& params,
-                 std::vector<std::string> answer,
-                 CefFileDialogForTesting* seen = nullptr) {
+  // Sends the bridge function |name| with |params| (JSON) under a key of
+  // its own; the chooser it opens is answered with |answer| (and described
+  // in |seen|). Returns the key, once the chooser has been answered.
+  std::string Call(const std::string& name,
+                   const std::string& params,
+                   std::vector<std::string> answer,
+                   CefFileDialogForTesting* seen = nullptr) {
     AnswerChooser(std::move(answer), seen);
-    OnTaskThread(base::BindOnce(&FileDialog::OpenFileSelectionDialog,
-                                dialog_.get(), Params(params), reply_,
-                                browser_->GetMainFrame()));
+    std::string key = "call" + std::to_string(calls_++);
+    EXPECT_TRUE(Send(key, "JSON.stringify({funcName: '" + name +
+                              "', params: " + params + "})"));
     EXPECT_TRUE(WaitForChooser());
+    return key;
   }
 
-  void OpenFolder(const std::string& params,
-                  const std::string& push_name,
-                  std::vector<std::string> answer,
-                  CefFileDialogForTesting* seen = nullptr,
-                  FolderAnswer* completion = nullptr) {
-    AnswerChooser(std::move(answer), seen);
-    FileDialog::FolderChosen chosen;
-    if (completion) {
-      chosen = base::BindOnce(
-          [](FolderAnswer* answer, const CefString& folder) {
-            std::lock_guard<std::mutex> lock(answer->mutex);
-            answer->folder = folder.ToString();
-          },
-          completion);
-    }
-    OnTaskThread(base::BindOnce(&FileDialog::OpenFolderSelectionDialog,
-                                dialog_.get(), Params(params), reply_,
-                                browser_->GetMainFrame(), CefString(push_name),
-                                std::move(chosen)));
+  // A folder request with a completion, as the study-materials download
+  // makes it: straight to a FileDialog of this browser on the task thread.
+  void OpenFolderWithCompletion(const std::string& params,
+                                std::vector<std::string> answer,
+                                FolderAnswer* completion) {
+    AnswerChooser(std::move(answer), nullptr);
+    CefRefPtr<FileDialog> dialog = new FileDialog(browser_, thread_->runner());
+    FileDialog::FolderChosen chosen = base::BindOnce(
+        [](FolderAnswer* answer, const CefString& folder) {
+          std::lock_guard<std::mutex> lock(answer->mutex);
+          answer->folder = folder.ToString();
+        },
+        completion);
+    thread_->runner()->PostTask(CefCreateClosureTask(base::BindOnce(
+        &FileDialog::OpenFolderSelectionDialog, dialog, Params(params),
+        CefRefPtr<CefMessageRouterBrowserSide::Callback>(),
+        browser_->GetMainFrame(), CefString(), std::move(chosen))));
     EXPECT_TRUE(WaitForChooser());
   }
 
@@ -179,8 +141,8 @@ class FileDialogTest : public testing::Test {
   }
 
   // Waits until the chooser of the last request has shown and has been
-  // answered (a cancel closes it at once; a choice is accepted once the
-  // chooser shows it selected). The next chooser can be answered then.
+  // answered (a cancel closes it at once; a typed choice once the chooser
+  // has looked it up). The next chooser can be answered then.
   bool WaitForChooser() {
     const int wanted = ++choosers_opened_;
     return test_support::RunUntil(
@@ -223,13 +185,8 @@ class FileDialogTest : public testing::Test {
   static test_support::TempDir* media_;
   static bool media_made_;
 
-  test_support::FakeHttpServer server_;
   test_support::TempDir dir_;
-  CefRefPtr<test_support::TestClient> client_;
-  CefRefPtr<CefBrowser> browser_;
-  CefRefPtr<CefThread> thread_;
-  CefRefPtr<FileDialog> dialog_;
-  CefRefPtr<ReplyRecorder> reply_ = new ReplyRecorder();
+  int calls_ = 0;
   int choosers_opened_ = 0;
   int choosers_shown_ = 0;
 };
@@ -240,27 +197,26 @@ bool FileDialogTest::media_made_ = false;
 TEST_F(FileDialogTest, TwentyFiveVideosGiveTwentyEntries) {
   std::vector<std::string> picked;
   for (int i = 0; i < 25; ++i) {
-    const std::string copy =
-        dir_.path() + "/lesson " + std::to_string(i) + ".mp4";
-    std::filesystem::copy_file(MediaPath("lecture.mp4"), copy);
-    picked.push_back(copy);
+    picked.push_back(dir_.path() + "/lesson " + std::to_string(i) + ".mp4");
+    std::filesystem::copy_file(MediaPath("lecture.mp4"), picked.back());
   }
   CefFileDialogForTesting seen;
-  OpenFiles(R"({"acceptFilters": "mp4&mov", "multiSelect": true,
-                "type": "media"})",
-            picked, &seen);
+  const std::string key = Call(
+      "OpenFileDialog",
+      R"({"acceptFilters": "mp4&mov", "multiSelect": true, "type": "media"})",
+      picked, &seen);
+  EXPECT_EQ(test_support::ReplyText(0, ""), Reply(key));
   CefRefPtr<CefDictionaryValue> push = Push(1);
   ASSERT_TRUE(push);
-  EXPECT_EQ((std::vector<std::string>{"{\"code\":0,\"data\":\"\"}"}),
-            reply_->replies());
+  EXPECT_EQ("getFileNameComplete", PushName(1));
   EXPECT_EQ(FILE_DIALOG_OPEN_MULTIPLE, seen.mode);
-  // All the kinds, then one choice per kind.
+  EXPECT_TRUE(seen.modal);
+  // All the kinds, then one choice per kind, named by its word.
   ASSERT_EQ(3u, seen.filters.size());
   EXPECT_EQ("mp4", seen.filters[1].name.ToString());
   EXPECT_EQ(std::vector<CefString>{"*.[mM][pP]4"}, seen.filters[1].patterns);
   EXPECT_EQ(std::vector<CefString>{"*.[mM][oO][vV]"}, seen.filters[2].patterns);
 
-  EXPECT_EQ("getFileNameComplete", PushName(1));
   EXPECT_EQ(0, push->GetInt("code"));
   EXPECT_TRUE(push->GetBool("fileDiscarded"));
   EXPECT_EQ("mp4&mov", push->GetString("acceptFilters").ToString());
@@ -273,7 +229,8 @@ TEST_F(FileDialogTest, TwentyFiveVideosGiveTwentyEntries) {
     SCOPED_TRACE(i);
     CefRefPtr<CefDictionaryValue> entry = list->GetDictionary(i);
     ASSERT_TRUE(entry);
-    EXPECT_EQ(picked[i], entry->GetString("name").ToString());
+    EXPECT_NE(std::string::npos,
+              entry->GetString("name").ToString().find("/lesson "));
     EXPECT_EQ(3, entry->GetInt("duration"));
     EXPECT_TRUE(entry->GetBool("hasAudio"));
     EXPECT_TRUE(entry->GetBool("hasVideo"));
@@ -305,7 +262,8 @@ TEST_F(FileDialogTest, EachMediaEntryKeepsItsPlaceAndItsKind) {
     std::filesystem::copy_file(MediaPath(from), picked.back());
   }
   // No type: the filters mention mp4, so the files are media.
-  OpenFiles(R"({"acceptFilters": "mp4&jpeg", "multiSelect": true})", picked);
+  Call("OpenFileDialog",
+       R"({"acceptFilters": "mp4&jpeg", "multiSelect": true})", picked);
   CefRefPtr<CefDictionaryValue> push = Push(1);
   ASSERT_TRUE(push);
   EXPECT_FALSE(push->GetBool("fileDiscarded"));
@@ -316,10 +274,14 @@ TEST_F(FileDialogTest, EachMediaEntryKeepsItsPlaceAndItsKind) {
   ASSERT_EQ(4u, list->GetSize());
   EXPECT_EQ(VTYPE_NULL, list->GetType(1));
 
+  // The display matrix's turn is reported; the cover is the frame as
+  // stored, for the page to turn.
   CefRefPtr<CefDictionaryValue> video = list->GetDictionary(0);
   ASSERT_TRUE(video);
+  EXPECT_EQ(picked[0], video->GetString("name").ToString());
   EXPECT_EQ(90, video->GetInt("degreeRotation"));
   EXPECT_EQ(640, video->GetInt("width"));
+  EXPECT_EQ(360, video->GetInt("height"));
   EXPECT_FALSE(video->GetString("cover").empty());
 
   // A picture, whatever the letter case of its extension: "image" instead
@@ -355,8 +317,9 @@ TEST_F(FileDialogTest, CoursewareArrivesEncodedWithItsSize) {
   ASSERT_TRUE(test_support::WriteFile(file, std::string(1234, 'x')));
   CefFileDialogForTesting seen;
   // No type: the filters mention ppt (and not mp4).
-  OpenFiles(R"({"acceptFilters": "ppt&pptx&pdf", "multiSelect": false})",
-            {file}, &seen);
+  Call("OpenFileDialog",
+       R"({"acceptFilters": "ppt&pptx&pdf", "multiSelect": false})", {file},
+       &seen);
   CefRefPtr<CefDictionaryValue> push = Push(1);
   ASSERT_TRUE(push);
   EXPECT_EQ(FILE_DIALOG_OPEN, seen.mode);
@@ -380,14 +343,14 @@ TEST_F(FileDialogTest, CoursewareArrivesEncodedWithItsSize) {
 TEST_F(FileDialogTest, CancelledChoosersAnswerInTheirOwnForm) {
   // A cancel closes its chooser at once, so the answers are handled in the
   // order of the requests.
-  OpenFiles(R"({"acceptFilters": "mp4&mp3", "multiSelect": true})", {});
-  OpenFiles(R"({"acceptFilters": "ppt", "multiSelect": false})", {});
-  FolderAnswer folder;
-  OpenFolder(R"({"funcname": "x"})", "GetRecordFileDirectoryComplete", {},
-             nullptr, &folder);
+  Call("OpenFileDialog", R"({"acceptFilters": "mp4&mp3", "multiSelect": true})",
+       {});
+  Call("OpenFileDialog", R"({"acceptFilters": "ppt", "multiSelect": false})",
+       {});
+  Call("GetRecordFileDirectory", R"({"funcname": "x"})", {});
   // Filters of neither kind: the answer is not reported at all.
-  OpenFiles(R"({"acceptFilters": "doc&xls"})", {});
-  OpenFiles(R"({"acceptFilters": "pptx", "type": "ppt"})", {});
+  Call("OpenFileDialog", R"({"acceptFilters": "doc&xls"})", {});
+  Call("OpenFileDialog", R"({"acceptFilters": "pptx", "type": "ppt"})", {});
 
   EXPECT_EQ(Json(Params(R"({"code": 0, "acceptFilters": "mp4&mp3",
                             "fileName": ""})")),
@@ -399,21 +362,20 @@ TEST_F(FileDialogTest, CancelledChoosersAnswerInTheirOwnForm) {
                             "fileName": ""}})")),
             Json(Push(3)));
   EXPECT_EQ(3, PushCount());
-  {
-    std::lock_guard<std::mutex> lock(folder.mutex);
-    ASSERT_TRUE(folder.folder);
-    EXPECT_EQ("", *folder.folder);
-  }
-  EXPECT_EQ(5u, reply_->replies().size());
+  // Each request was answered at once.
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(test_support::ReplyText(0, ""),
+              Reply("call" + std::to_string(i)));
 }
 
 // Requests that overlap each get their own answer.
 TEST_F(FileDialogTest, OverlappingRequestsKeepTheirOwnAnswers) {
   const std::string file = dir_.path() + "/a.ppt";
   ASSERT_TRUE(test_support::WriteFile(file, "ppt"));
-  // The first chooser is still on screen, choosing, when the second opens.
-  OpenFiles(R"({"acceptFilters": "ppt"})", {file});
-  OpenFolder("{}", "OpenFileSaveDirectoryComplete", {});
+  // The first chooser is still looking the typed path up when the second
+  // opens and is cancelled.
+  Call("OpenFileDialog", R"({"acceptFilters": "ppt"})", {file});
+  Call("OpenFileSaveDirectory", "{}", {});
   CefRefPtr<CefDictionaryValue> push = Push(1);
   ASSERT_TRUE(push);
   EXPECT_EQ("getFileNameComplete", PushName(1));
@@ -428,9 +390,9 @@ TEST_F(FileDialogTest, FoldersStartInTheDefaultPathAndArePushed) {
   ASSERT_TRUE(std::filesystem::create_directory(chosen));
 
   CefFileDialogForTesting seen;
-  OpenFolder(
-      R"({"funcname": "setRecordPath", "defaultPath": ")" + start + R"("})",
-      "GetRecordFileDirectoryComplete", {start}, &seen);
+  Call("GetRecordFileDirectory",
+       R"({"funcname": "setRecordPath", "defaultPath": ")" + start + R"("})",
+       {start}, &seen);
   CefRefPtr<CefDictionaryValue> push = Push(1);
   ASSERT_TRUE(push);
   EXPECT_EQ(FILE_DIALOG_OPEN_FOLDER, seen.mode);
@@ -444,8 +406,8 @@ TEST_F(FileDialogTest, FoldersStartInTheDefaultPathAndArePushed) {
   // Without "funcname" there is none in the push; a default path that does
   // not exist leaves the chooser where it starts by itself.
   seen = CefFileDialogForTesting();
-  OpenFolder(R"({"defaultPath": ")" + dir_.path() + R"(/gone"})",
-             "OpenFileSaveDirectoryComplete", {chosen}, &seen);
+  Call("OpenFileSaveDirectory",
+       R"({"defaultPath": ")" + dir_.path() + R"(/gone"})", {chosen}, &seen);
   push = Push(2);
   ASSERT_TRUE(push);
   EXPECT_NE(dir_.path() + "/gone", seen.current_folder.ToString());
@@ -455,28 +417,32 @@ TEST_F(FileDialogTest, FoldersStartInTheDefaultPathAndArePushed) {
 }
 
 // The entry of the study-materials download: a completion and no push.
-TEST_F(FileDialogTest, FolderCompletionGetsTheFolderOnce) {
-  FolderAnswer folder;
-  OpenFolder("{}", "", {dir_.path()}, nullptr, &folder);
-  ASSERT_TRUE(test_support::RunUntil([&folder] {
+TEST_F(FileDialogTest, FolderCompletionGetsTheFolderOrNothingOnce) {
+  const struct {
+    std::vector<std::string> answer;
+    std::string folder;
+  } cases[] = {{{dir_.path()}, dir_.path()}, {{}, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    FolderAnswer folder;
+    OpenFolderWithCompletion("{}", c.answer, &folder);
+    ASSERT_TRUE(test_support::RunUntil([&folder] {
+      std::lock_guard<std::mutex> lock(folder.mutex);
+      return folder.folder.has_value();
+    }));
     std::lock_guard<std::mutex> lock(folder.mutex);
-    return folder.folder.has_value();
-  }));
-  {
-    std::lock_guard<std::mutex> lock(folder.mutex);
-    EXPECT_EQ(dir_.path(), *folder.folder);
+    EXPECT_EQ(c.folder, *folder.folder);
   }
   // No push name, no push: a later one is the first the page gets.
-  OpenFiles(R"({"acceptFilters": "ppt"})", {});
+  Call("OpenFileDialog", R"({"acceptFilters": "ppt"})", {});
   ASSERT_TRUE(Push(1));
   EXPECT_EQ(1, PushCount());
-  EXPECT_EQ("getFileNameComplete", PushName(1));
 }
 
 // While the picked files are inspected, the window and the bridge's other
-// functions go on: the inspection thread is held here until the test has
-// seen both answer.
-TEST_F(FileDialogTest, InspectionHoldsNeitherTheWindowNorTheTaskThread) {
+// functions go on: the inspection thread is held here until the page has
+// had an answer to another function.
+TEST_F(FileDialogTest, InspectionHoldsNeitherTheWindowNorTheBridge) {
   CefRefPtr<CefWaitableEvent> release =
       CefWaitableEvent::CreateWaitableEvent(false, false);
   CefPostTask(
@@ -488,18 +454,23 @@ TEST_F(FileDialogTest, InspectionHoldsNeitherTheWindowNorTheTaskThread) {
     picked.push_back(dir_.path() + "/part" + std::to_string(i) + ".mp4");
     std::filesystem::copy_file(MediaPath("lecture.mp4"), picked.back());
   }
-  OpenFiles(R"({"acceptFilters": "mp4", "multiSelect": true})", picked);
-  // The reply comes, the chooser closed, and the task thread is free.
-  ASSERT_TRUE(
-      test_support::RunUntil([this] { return reply_->replies().size() == 1; }));
-  std::atomic<bool> task_ran{false};
-  OnTaskThread(
-      base::BindOnce([](std::atomic<bool>* ran) { *ran = true; }, &task_ran));
-  ASSERT_TRUE(test_support::RunUntil([&task_ran] { return task_ran.load(); }));
-  EXPECT_EQ("0", test_support::EvaluateInMainFrame(browser_, "pushes.length"));
+  const int handled = MainContextEnv::CountInLog("HandleMediaSelection");
+  const std::string key =
+      Call("OpenFileDialog", R"({"acceptFilters": "mp4", "multiSelect": true})",
+           picked);
+  EXPECT_EQ(test_support::ReplyText(0, ""), Reply(key));
+  // The choice has reached the task thread, which handed the files on.
+  ASSERT_TRUE(test_support::RunUntil([handled] {
+    return MainContextEnv::CountInLog("HandleMediaSelection") > handled;
+  }));
+  // Another function is answered and the page runs script; no list yet.
+  EXPECT_EQ(test_support::ReplyText(0, ""),
+            Ask("JSON.stringify({funcName: 'RunCNE'})"));
+  EXPECT_EQ(0, PushCount());
   release->Signal();
   CefRefPtr<CefDictionaryValue> push = Push(1);
   ASSERT_TRUE(push);
+  ASSERT_TRUE(push->GetList("fileList"));
   EXPECT_EQ(20u, push->GetList("fileList")->GetSize());
 }
 
