@@ -1,6 +1,6 @@
 // The demo service the run command starts, as the built executable: its
 // pages over HTTP, the login and classroom pages in a real web view, and
-// the classroom page's bridge panel in the running client.
+// the classroom page's bridge and file panels in the running client.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/wait.h>
@@ -13,9 +13,12 @@
 
 #include "include/cef_browser.h"
 #include "include/cef_parser.h"
+#include "include/cef_testing.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/child_process.h"
 #include "tests/support/client_harness.h"
+#include "tests/support/media_samples.h"
+#include "tests/support/temp_home.h"
 #include "tests/support/test_client.h"
 
 namespace {
@@ -344,6 +347,63 @@ TEST(DemoClassroomInTheClientTest, ThePanelShowsTheBridgesAnswers) {
                          "--url=" + origin + "/classroom/index.html"}),
             0);
   EXPECT_TRUE(harness.finished()) << harness.Progress();
+}
+
+// A user picks a video and a photo on the classroom page: the client's
+// chooser opens, and the page lists both with their covers and sizes.
+TEST(DemoClassroomInTheClientTest, PickedFilesShowTheirCoversAndProperties) {
+  test_support::TempDir media;
+  test_support::VideoSample video;
+  video.width = 640;
+  video.height = 360;
+  video.seconds = 2;
+  const std::vector<std::string> picked = {media.path() + "/1 lesson.mp4",
+                                           media.path() + "/2 board.jpg"};
+  ASSERT_TRUE(test_support::MakeVideo(picked[0], video));
+  ASSERT_TRUE(test_support::RunImageMagick(
+      {"-size", "400x200", "xc:orange", picked[1]}));
+  ASSERT_TRUE(test_support::AddExifOrientation(picked[1], 6));
+
+  DemoService service;
+  ASSERT_TRUE(service.Start());
+  test_support::ClientHarness harness;
+  ASSERT_TRUE(harness.StartSessionBus(SOLVENDA_DBUS_CONFIG));
+  bool chooser_shown = false;
+  harness.Then(
+      "the classroom page with its bridge",
+      [&] { return service.WaitForLogLine("page loaded: bridge", 0); },
+      [&] {
+        CefAnswerNextFileDialogForTesting(
+            [&](const CefFileDialogForTesting& dialog) {
+              chooser_shown = dialog.visible && dialog.modal &&
+                              dialog.mode == FILE_DIALOG_OPEN_MULTIPLE;
+              return std::vector<CefString>(picked.begin(), picked.end());
+            });
+        test_support::ClientHarness::MainBrowser()
+            ->GetMainFrame()
+            ->ExecuteJavaScript("document.getElementById('pickMedia').click()",
+                                "", 0);
+      });
+  const std::string listed =
+      "(() => { const items = [...fileList.children];"
+      " return items.length === 2 &&"
+      " items.every(li => { const img = li.querySelector('img');"
+      "   return img && img.complete && img.naturalWidth > 0; }) &&"
+      " items[0].textContent.includes('640 × 360') &&"
+      " items[0].textContent.includes('2 s') &&"
+      " items[1].textContent.includes('200 × 400') &&"
+      " items[1].querySelector('img').naturalWidth === 150 &&"
+      " fileStatus.textContent === '2 file(s).'; })()";
+  harness.Then(
+      "both files listed with their covers",
+      [&] { return chooser_shown && harness.PageAnswers(listed, "true"); },
+      [] { test_support::ClientHarness::CloseAllWindows(); });
+  const std::string origin = service.Origin();
+  EXPECT_EQ(harness.Run({harness.SettingsSwitch({{"serviceOrigins", origin}}),
+                         "--url=" + origin + "/classroom/index.html"}),
+            0);
+  EXPECT_TRUE(harness.finished())
+      << harness.Progress() << " last answer: " << harness.LastAnswer(listed);
 }
 
 }  // namespace
