@@ -72,6 +72,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!mkdtemp(folder.data()))
     abort();
   g_folder = folder;
+  // Each input is removed after its run; the folder goes when the run ends.
+  atexit([] { rmdir(g_folder.c_str()); });
   return 0;
 }
 
