@@ -349,17 +349,22 @@ TEST(DemoClassroomInTheClientTest, ThePanelShowsTheBridgesAnswers) {
   EXPECT_TRUE(harness.finished()) << harness.Progress();
 }
 
-// A user picks a video and a photo on the classroom page: the client's
-// chooser opens, and the page lists both with their covers and sizes.
+// A user picks two videos and a photo on the classroom page: the client's
+// chooser opens, and the page lists them with their covers and sizes, the
+// cover of the video filmed turned shown upright.
 TEST(DemoClassroomInTheClientTest, PickedFilesShowTheirCoversAndProperties) {
   test_support::TempDir media;
   test_support::VideoSample video;
   video.width = 640;
   video.height = 360;
   video.seconds = 2;
+  test_support::VideoSample turned = video;
+  turned.display_matrix_degrees = -90;
   const std::vector<std::string> picked = {media.path() + "/1 lesson.mp4",
-                                           media.path() + "/2 board.jpg"};
+                                           media.path() + "/2 board.jpg",
+                                           media.path() + "/3 phone.mp4"};
   ASSERT_TRUE(test_support::MakeVideo(picked[0], video));
+  ASSERT_TRUE(test_support::MakeVideo(picked[2], turned));
   ASSERT_TRUE(test_support::RunImageMagick(
       {"-size", "400x200", "xc:orange", picked[1]}));
   ASSERT_TRUE(test_support::AddExifOrientation(picked[1], 6));
@@ -386,16 +391,20 @@ TEST(DemoClassroomInTheClientTest, PickedFilesShowTheirCoversAndProperties) {
       });
   const std::string listed =
       "(() => { const items = [...fileList.children];"
-      " return items.length === 2 &&"
+      " return items.length === 3 &&"
       " items.every(li => { const img = li.querySelector('img');"
       "   return img && img.complete && img.naturalWidth > 0; }) &&"
       " items[0].textContent.includes('640 × 360') &&"
       " items[0].textContent.includes('2 s') &&"
       " items[1].textContent.includes('200 × 400') &&"
       " items[1].querySelector('img').naturalWidth === 150 &&"
-      " fileStatus.textContent === '2 file(s).'; })()";
+      // The stored landscape frame, shown a quarter turned: taller than wide.
+      " items[2].textContent.includes('shown turned 90°') &&"
+      " (r => r.height > r.width * 1.5)("
+      "     items[2].querySelector('img').getBoundingClientRect()) &&"
+      " fileStatus.textContent === '3 file(s).'; })()";
   harness.Then(
-      "both files listed with their covers",
+      "the files listed with their covers",
       [&] { return chooser_shown && harness.PageAnswers(listed, "true"); },
       [] { test_support::ClientHarness::CloseAllWindows(); });
   const std::string origin = service.Origin();
