@@ -18,6 +18,9 @@ enum cef_path_key_t {
   PK_LOCAL_APP_DATA,
   PK_USER_DATA,
   PK_DIR_RESOURCES,  // <root>/Resources
+  // The user's desktop folder: XDG_DESKTOP_DIR of the user's user-dirs.dirs
+  // ($XDG_CONFIG_HOME, else ~/.config), else <home>/Desktop (not created).
+  PK_USER_DESKTOP,
 };
 using PathKey = cef_path_key_t;
 

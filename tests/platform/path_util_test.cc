@@ -105,4 +105,34 @@ TEST(PathUtilTest, DataFoldersFollowEnvironmentAtEachCall) {
   }
 }
 
+TEST(PathUtilTest, DesktopFolderFromTheUserDirsFile) {
+  test_support::TempDir dir;
+  const std::string config = dir.path() + "/config";
+  fs::create_directories(config);
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  ScopedEnv home("HOME", "/users/me");
+  const struct {
+    const char* file;  // null: no user-dirs.dirs at all
+    const char* expected;
+  } cases[] = {
+      {nullptr, "/users/me/Desktop"},
+      {"XDG_DESKTOP_DIR=\"$HOME/桌面\"\n", "/users/me/桌面"},
+      {"# comment\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n"
+       "  XDG_DESKTOP_DIR=\"/srv/desk/\"\n",
+       "/srv/desk"},
+      {"XDG_DESKTOP_DIR=\"$HOME\"\n", "/users/me"},
+      // Neither "$HOME/..." nor absolute, or unterminated: not taken.
+      {"XDG_DESKTOP_DIR=\"relative/desk\"\nXDG_DESKTOP_DIR=\"/open\n",
+       "/users/me/Desktop"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file ? c.file : "none");
+    fs::remove(config + "/user-dirs.dirs");
+    if (c.file) {
+      ASSERT_TRUE(test_support::WriteFile(config + "/user-dirs.dirs", c.file));
+    }
+    EXPECT_EQ(GetPath(PK_USER_DESKTOP), c.expected);
+  }
+}
+
 }  // namespace

@@ -14,8 +14,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -106,6 +108,47 @@ bool UserDataDir(std::string& out) {
   return true;
 }
 
+// XDG_DESKTOP_DIR as xdg-user-dirs writes it: "$HOME/<path>" or an
+// absolute path in double quotes; the last such line counts.
+std::string DesktopFromUserDirs(const std::string& home) {
+  const char* xdg = getenv("XDG_CONFIG_HOME");
+  const std::string config =
+      xdg && xdg[0] == '/' ? std::string(xdg) : home + "/.config";
+  std::ifstream in(config + "/user-dirs.dirs");
+  std::string line;
+  std::string found;
+  constexpr std::string_view kKey = "XDG_DESKTOP_DIR=\"";
+  while (std::getline(in, line)) {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos ||
+        line.compare(start, kKey.size(), kKey) != 0) {
+      continue;
+    }
+    const size_t begin = start + kKey.size();
+    const size_t end = line.find('"', begin);
+    if (end == std::string::npos)
+      continue;
+    std::string value = line.substr(begin, end - begin);
+    if (value.starts_with("$HOME/"))
+      value = home + value.substr(5);
+    else if (value == "$HOME")
+      value = home;
+    if (!value.empty() && value[0] == '/')
+      found = StripTrailingSlashes(value);
+  }
+  return found;
+}
+
+bool DesktopDir(std::string& out) {
+  std::string home = StripTrailingSlashes(HomeDir());
+  if (home.empty())
+    return false;
+  out = DesktopFromUserDirs(home);
+  if (out.empty())
+    out = home + "/Desktop";
+  return true;
+}
+
 bool TempDir(std::string& out) {
   CefString temp;
   if (!CefGetTempDirectory(temp))
@@ -132,6 +175,8 @@ bool GetPathText(PathKey key, std::string& out) {
       return UserDataDir(out);
     case PK_DIR_RESOURCES:
       return SiblingOfExecutableDir("Resources", out);
+    case PK_USER_DESKTOP:
+      return DesktopDir(out);
   }
   return false;
 }
