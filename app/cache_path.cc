@@ -2,18 +2,14 @@
 
 #include "include/cef_file_util.h"
 #include "util/regular_file.h"
-#include "util/tavri_util.h"
 
 namespace client {
 namespace {
 
 constexpr char kSep[] = "/";
-constexpr char kProductFolder[] = "solvenda";
-constexpr char kProfilesFolder[] = "Profiles";
 constexpr char kCacheFolder[] = "Cache2";
 // The cache folder of earlier versions.
 constexpr char kOldCacheFolder[] = "Cache";
-constexpr char kClearMarker[] = "del_cache";
 
 // Only a regular file counts: opening anything else might block start-up.
 bool MarkerPresent(const std::string& marker) {
@@ -21,15 +17,6 @@ bool MarkerPresent(const std::string& marker) {
 }
 
 }  // namespace
-
-std::string GetCacheProfilesPath() {
-  return tavri_util::GetAppSupportDir() + kSep + kProductFolder + kSep +
-         kProfilesFolder;
-}
-
-std::string GetCacheClearMarkerPath() {
-  return GetCacheProfilesPath() + kSep + kClearMarker;
-}
 
 std::string GetCachPath() {
   const std::string profiles = GetCacheProfilesPath();

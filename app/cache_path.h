@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "util/cache_folders.h"
+
 namespace client {
 
 // Prepares the cache and returns the absolute path of
@@ -16,16 +18,6 @@ namespace client {
 // versions. Every call repeats this; folder operations that fail leave the
 // folder as it was and report nothing.
 std::string GetCachPath();
-
-// <data folder>/solvenda/Profiles, the profile folder that holds Cache2 (not
-// created).
-std::string GetCacheProfilesPath();
-
-// <data folder>/solvenda/Profiles/del_cache. Clearing the cache from the page
-// writes this empty file, and the next start empties Cache2. It lies beside
-// Cache2 so that neither emptying Cache2 nor removing the old Cache folder
-// takes it away before it is seen.
-std::string GetCacheClearMarkerPath();
 
 }  // namespace client
 

@@ -13,6 +13,13 @@ set(SOLVENDA_SERVICE_PHONE "400-000-0000" CACHE STRING
     "Service telephone number shown in the title bar")
 set(SOLVENDA_APPLICATION_ID "com.solvenda.client" CACHE STRING
     "Desktop application id (D-Bus name of the running client)")
+# The service hosts whose names the page's network check resolves first.
+set(SOLVENDA_INTERACTIVE_CLASSROOM_HOST "ic.solvenda.example" CACHE STRING
+    "Interactive-classroom host, checked by the page's network check")
+set(SOLVENDA_LIVE_ROOM_HOST "live.solvenda.example" CACHE STRING
+    "Live-room host, checked by the page's network check")
+set(SOLVENDA_IMAGE_HOST "img.solvenda.example" CACHE STRING
+    "Image host, checked by the page's network check")
 set(SOLVENDA_LOG_UPLOAD_HOST "https://log.solvenda.example" CACHE STRING
     "Log-upload host, with scheme (a bare host is reached over https)")
 

@@ -27,6 +27,10 @@ std::map<std::string, std::string> BuildDefaults() {
       {AppSettings::kPartnerId, build_config::kPartnerId},
       {AppSettings::kProbeHost, build_config::kProbeHost},
       {AppSettings::kServicePhone, build_config::kServicePhone},
+      {AppSettings::kInteractiveClassroomHost,
+       build_config::kInteractiveClassroomHost},
+      {AppSettings::kLiveRoomHost, build_config::kLiveRoomHost},
+      {AppSettings::kImageHost, build_config::kImageHost},
   };
 }
 
@@ -81,6 +85,11 @@ bool AppSettings::LoadFile(const std::string& path) {
 void AppSettings::Reset() {
   std::lock_guard<std::mutex> lock(mutex_);
   values_ = BuildDefaults();
+}
+
+std::vector<std::string> AppSettings::NetworkCheckHosts() const {
+  return {GetString(kInteractiveClassroomHost), GetString(kLiveRoomHost),
+          GetString(kImageHost)};
 }
 
 std::string AppSettings::ServiceOrigins() const {

@@ -25,6 +25,12 @@ class AppSettings {
   // Comma-separated origins ("https://host[:port]") of the service's pages.
   static constexpr char kServiceOrigins[] = "serviceOrigins";
   static constexpr char kServicePhone[] = "servicePhone";
+  // The hosts the page's network check ("CheckDNS") resolves first, in
+  // this order (host, optionally with port or scheme).
+  static constexpr char kInteractiveClassroomHost[] =
+      "interactiveClassroomHost";
+  static constexpr char kLiveRoomHost[] = "liveRoomHost";
+  static constexpr char kImageHost[] = "imageHost";
   // Credentials answered to a proxy's challenge, and to a server's when its
   // origin is exactly "authServerHost" ("scheme://host[:port]"; a bare
   // "host[:port]" means https). Run-time only: never built in.
@@ -62,6 +68,8 @@ class AppSettings {
   std::string PartnerId() const { return GetString(kPartnerId); }
   std::string ProbeHost() const { return GetString(kProbeHost); }
   std::string ServicePhone() const { return GetString(kServicePhone); }
+  // The interactive-classroom, live-room and image hosts, in that order.
+  std::vector<std::string> NetworkCheckHosts() const;
   // The "serviceOrigins" member when the file gave one, else the https
   // origins of the classroom host and the test classroom host.
   std::string ServiceOrigins() const;

@@ -41,6 +41,18 @@ TEST_F(AppSettingsTest, StartsFromTheBuildSettings) {
                 ",https://" + build_config::kTestClassroomHost);
 }
 
+TEST_F(AppSettingsTest, TheNetworkCheckHostsComeInTheirOrder) {
+  EXPECT_EQ(AppSettings::Get()->NetworkCheckHosts(),
+            (std::vector<std::string>{build_config::kInteractiveClassroomHost,
+                                      build_config::kLiveRoomHost,
+                                      build_config::kImageHost}));
+  ASSERT_TRUE(Load(R"({"liveRoomHost": "127.0.0.1:9"})"));
+  EXPECT_EQ(
+      AppSettings::Get()->NetworkCheckHosts(),
+      (std::vector<std::string>{build_config::kInteractiveClassroomHost,
+                                "127.0.0.1:9", build_config::kImageHost}));
+}
+
 TEST_F(AppSettingsTest, TheServiceOriginsFollowTheHosts) {
   ASSERT_TRUE(Load(R"({"classroomHost": "127.0.0.1:8080",
                        "testClassroomHost": "test.local"})"));
