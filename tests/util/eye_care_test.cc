@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/desktop_stand_ins.h"
 #include "tests/support/dummy_x_server.h"
 #include "tests/support/process_watch.h"
 #include "tests/support/x_gamma.h"
@@ -113,7 +114,8 @@ TEST_F(EyeCareTest, TheRampsComeBackWhenTheProcessEndsTinted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ending);
     test_support::ChildProcess probe;
-    ASSERT_TRUE(probe.Start({SOLVENDA_EYE_CARE_PROBE, c.ending}));
+    ASSERT_TRUE(probe.Start(
+        {test_support::TestProgramPath("eye_care_probe"), c.ending}));
     // The helper runs once the tint is on; watched from then on.
     ASSERT_EQ(probe.ReadLine(kTimeoutMs), "tinted");
     std::vector<pid_t> helpers =
@@ -139,7 +141,8 @@ TEST_F(EyeCareTest, TheRampsComeBackWhenTheProcessEndsTinted) {
 TEST_F(EyeCareTest, WithoutADisplayThereIsNoTint) {
   setenv("DISPLAY", ":65000", 1);
   test_support::ChildProcess probe;
-  ASSERT_TRUE(probe.Start({SOLVENDA_EYE_CARE_PROBE, "exit"}));
+  ASSERT_TRUE(
+      probe.Start({test_support::TestProgramPath("eye_care_probe"), "exit"}));
   EXPECT_EQ(probe.ReadLine(kTimeoutMs), "failed");
   EXPECT_EQ(ReadPrimaryGamma(display()), original_);
 }

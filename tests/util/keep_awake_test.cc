@@ -15,6 +15,7 @@
 
 #include "include/cef_sleep_inhibitor.h"
 #include "tests/support/child_process.h"
+#include "tests/support/desktop_stand_ins.h"
 #include "tests/support/private_session_bus.h"
 
 namespace {
@@ -33,10 +34,9 @@ class KeepAwakeTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(bus_.Start(SOLVENDA_DBUS_CONFIG)); }
 
-  bool StartServices(test_support::ChildProcess& services,
-                     std::vector<std::string> names) {
-    names.insert(names.begin(), SOLVENDA_FAKE_DESKTOP_SERVICES);
-    return services.Start(names) && services.ReadLine(kTimeoutMs) == "ready";
+  static bool StartServices(test_support::ChildProcess& services,
+                            const std::vector<std::string>& names) {
+    return test_support::DesktopStandIns::StartServices(services, names);
   }
 
   test_support::PrivateSessionBus bus_;
@@ -92,7 +92,8 @@ TEST_F(KeepAwakeTest, AHolderThatDiesLosesItsInhibitor) {
   test_support::ChildProcess services;
   ASSERT_TRUE(StartServices(services, {"session-manager"}));
   test_support::ChildProcess holder;
-  ASSERT_TRUE(holder.Start({SOLVENDA_KEEP_AWAKE_PROBE}));
+  ASSERT_TRUE(
+      holder.Start({test_support::TestProgramPath("keep_awake_probe")}));
   ASSERT_EQ(holder.ReadLine(kTimeoutMs), "held");
   std::optional<std::string> line = services.ReadLine(kTimeoutMs);
   ASSERT_TRUE(line);

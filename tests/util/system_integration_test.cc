@@ -1,6 +1,6 @@
-// The desktop's programs as the page reaches them, with stand-ins: a file
-// manager on a bus of the test's own, and default applications (desktop
-// entries of the test's own, which write what they were given to a FIFO).
+// The desktop's programs as the page reaches them, with stand-ins
+// (desktop_stand_ins.h): a file manager on a bus of the test's own, and
+// default applications that report what they were given.
 // Paths with a shell's special characters arrive as one URI or argument.
 #include "util/system_integration.h"
 
@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "tests/support/child_process.h"
-#include "tests/support/line_fifo.h"
+#include "tests/support/desktop_stand_ins.h"
 #include "tests/support/private_session_bus.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_png.h"
@@ -43,46 +43,18 @@ std::string FileUri(const std::string& path) {
   return text;
 }
 
-void WriteEntry(const std::string& name,
-                const std::string& label,
-                const std::string& code,
-                const std::string& type) {
-  const std::string folder =
-      test_support::TempHome::Get()->data_home() + "/applications";
-  fs::create_directories(folder);
-  test_support::WriteFile(folder + "/" + name,
-                          "[Desktop Entry]\nType=Application\nName=" + label +
-                              "\nExec=" SOLVENDA_RECORD_LAUNCH " " + label +
-                              " " + code + "\nMimeType=" + type + ";\n");
-}
-
 class SystemIntegrationTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(bus_.Start(SOLVENDA_DBUS_CONFIG));
-    ASSERT_TRUE(launches_.valid());
-    setenv("SOLVENDA_RECORD_LAUNCH", launches_.path().c_str(), 1);
-    // The system's own applications stay out of reach; its MIME database,
-    // which tells a file's type by its bytes, does not.
-    fs::create_directories(system_data_.path() + "/share");
-    fs::create_directory_symlink("/usr/share/mime",
-                                 system_data_.path() + "/share/mime");
-    setenv("XDG_DATA_DIRS", (system_data_.path() + "/share").c_str(), 1);
-    WriteEntry("solvenda-test-viewer.desktop", "viewer", "%f", "image/png");
-    WriteEntry("solvenda-test-files.desktop", "folder", "%u",
-               "inode/directory");
-    test_support::WriteFile(
-        std::string(getenv("XDG_CONFIG_HOME")) + "/mimeapps.list",
-        "[Default Applications]\nimage/png=solvenda-test-viewer.desktop\n"
-        "inode/directory=solvenda-test-files.desktop\n");
+    ASSERT_TRUE(desktop_.valid());
     folder_ = dir_.path() + "/" + kTrickyName;
     fs::create_directories(folder_);
   }
 
-  bool StartFileManager(test_support::ChildProcess& services,
-                        const char* mode) {
-    return services.Start({SOLVENDA_FAKE_DESKTOP_SERVICES, mode}) &&
-           services.ReadLine(kTimeoutMs) == "ready";
+  static bool StartFileManager(test_support::ChildProcess& services,
+                               const char* mode) {
+    return test_support::DesktopStandIns::StartServices(services, {mode});
   }
 
   static bool Popup(const std::string& path) {
@@ -96,8 +68,8 @@ class SystemIntegrationTest : public testing::Test {
   }
 
   test_support::PrivateSessionBus bus_;
-  test_support::LineFifo launches_;
-  test_support::TempDir system_data_;
+  // Only the test's own applications: the system's are out of reach.
+  test_support::DesktopStandIns desktop_{true};
   test_support::TempDir dir_;
   std::string folder_;
 };
@@ -129,7 +101,7 @@ TEST_F(SystemIntegrationTest, WithoutAFileManagerTheFolderOpensInstead) {
     fs::create_directories(item);
     EXPECT_TRUE(Popup(item));
     // The desktop hands a local folder's URI on as its path.
-    EXPECT_EQ(launches_.ReadLine(kTimeoutMs), "folder|" + folder_);
+    EXPECT_EQ(desktop_.launches().ReadLine(kTimeoutMs), "folder|" + folder_);
   }
 }
 
@@ -168,7 +140,7 @@ TEST_F(SystemIntegrationTest, OnlyAnImageOpensInTheViewer) {
   ASSERT_TRUE(test_support::WriteFile(picture, png));
   EXPECT_TRUE(OpenImage(picture));
   // The first launch of all, with the path as its one argument.
-  EXPECT_EQ(launches_.ReadLine(kTimeoutMs), "viewer|" + picture);
+  EXPECT_EQ(desktop_.launches().ReadLine(kTimeoutMs), "viewer|" + picture);
   EXPECT_FALSE(fs::exists(folder_ + "/pwned"));
 }
 
