@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "include/base/thread_checks.h"
+#include "transfer/curl_global.h"
 #include "transfer/tavri_curl.h"
 #include "util/app_settings.h"
 
@@ -25,6 +26,8 @@ std::vector<std::string> DnsCheck::Hosts(CefRefPtr<CefDictionaryValue> params) {
 // static
 DnsCheck::Result DnsCheck::Run(const std::vector<std::string>& hosts) {
   REQUIRE_NOT_UI_THREAD();
+  // Before the probes, which start transfers on threads of their own.
+  client::tavri::InitCurlGlobally();
   // std::vector<bool> packs its bits, which threads may not write apart.
   std::vector<char> resolved(hosts.size(), 0);
   for (size_t first = 0; first < hosts.size(); first += kParallelProbes) {

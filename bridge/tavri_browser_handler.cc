@@ -78,6 +78,7 @@ void TavriBrowserHandler::FillFunctionTable() {
   AddDeviceFunctions(function_table_);
   AddScreenRelayFunctions(function_table_);
   AddFileDialogFunctions(function_table_);
+  AddMachineFunctions(function_table_);
 }
 
 // static

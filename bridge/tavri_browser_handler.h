@@ -88,6 +88,7 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   static void AddDeviceFunctions(FunctionTable& table);
   static void AddScreenRelayFunctions(FunctionTable& table);
   static void AddFileDialogFunctions(FunctionTable& table);
+  static void AddMachineFunctions(FunctionTable& table);
 
   // Task thread: parses |request| and runs its function.
   void Dispatch(const CefString& request,
@@ -210,6 +211,59 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   void OpenFileSaveDirectory(const CefRefPtr<CefDictionaryValue>& params,
                              const CefRefPtr<Callback>& callback,
                              const CefRefPtr<CefFrame>& frame);
+
+  // The machine (tavri_browser_handler_machine.cc):
+  void OpenEyeCareModel(const CefRefPtr<CefDictionaryValue>& params,
+                        const CefRefPtr<Callback>& callback,
+                        const CefRefPtr<CefFrame>& frame);
+  void CloseEyeCareModel(const CefRefPtr<CefDictionaryValue>& params,
+                         const CefRefPtr<Callback>& callback,
+                         const CefRefPtr<CefFrame>& frame);
+  void DisableSleep(const CefRefPtr<CefDictionaryValue>& params,
+                    const CefRefPtr<Callback>& callback,
+                    const CefRefPtr<CefFrame>& frame);
+  void GetFileSaveDirectory(const CefRefPtr<CefDictionaryValue>& params,
+                            const CefRefPtr<Callback>& callback,
+                            const CefRefPtr<CefFrame>& frame);
+  void ClearCache(const CefRefPtr<CefDictionaryValue>& params,
+                  const CefRefPtr<Callback>& callback,
+                  const CefRefPtr<CefFrame>& frame);
+  void CheckDNS(const CefRefPtr<CefDictionaryValue>& params,
+                const CefRefPtr<Callback>& callback,
+                const CefRefPtr<CefFrame>& frame);
+  void FixDnsServer(const CefRefPtr<CefDictionaryValue>& params,
+                    const CefRefPtr<Callback>& callback,
+                    const CefRefPtr<CefFrame>& frame);
+  void PopupFileFolder(const CefRefPtr<CefDictionaryValue>& params,
+                       const CefRefPtr<Callback>& callback,
+                       const CefRefPtr<CefFrame>& frame);
+  void CreateFolder(const CefRefPtr<CefDictionaryValue>& params,
+                    const CefRefPtr<Callback>& callback,
+                    const CefRefPtr<CefFrame>& frame);
+  void DecodeBase64AndSave(const CefRefPtr<CefDictionaryValue>& params,
+                           const CefRefPtr<Callback>& callback,
+                           const CefRefPtr<CefFrame>& frame);
+  void OpenImageFile(const CefRefPtr<CefDictionaryValue>& params,
+                     const CefRefPtr<Callback>& callback,
+                     const CefRefPtr<CefFrame>& frame);
+  void ResetScreenCaptureAuth(const CefRefPtr<CefDictionaryValue>& params,
+                              const CefRefPtr<Callback>& callback,
+                              const CefRefPtr<CefFrame>& frame);
+  void StartCaptureProcessAudio(const CefRefPtr<CefDictionaryValue>& params,
+                                const CefRefPtr<Callback>& callback,
+                                const CefRefPtr<CefFrame>& frame);
+  void StopCaptureProcessAudio(const CefRefPtr<CefDictionaryValue>& params,
+                               const CefRefPtr<Callback>& callback,
+                               const CefRefPtr<CefFrame>& frame);
+  void GetNvidiaInfo(const CefRefPtr<CefDictionaryValue>& params,
+                     const CefRefPtr<Callback>& callback,
+                     const CefRefPtr<CefFrame>& frame);
+  void StartDownloadRVCRes(const CefRefPtr<CefDictionaryValue>& params,
+                           const CefRefPtr<Callback>& callback,
+                           const CefRefPtr<CefFrame>& frame);
+  void StopDownloadRVCRes(const CefRefPtr<CefDictionaryValue>& params,
+                          const CefRefPtr<Callback>& callback,
+                          const CefRefPtr<CefFrame>& frame);
 
   // Whether the user was in a class before this "SetEnterClass": what this
   // handler last told the main context, which applies it on the UI thread

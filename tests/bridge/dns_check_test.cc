@@ -3,7 +3,6 @@
 // says whether it was reached, and one failure fails the whole check.
 #include "bridge/dns_check.h"
 
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,7 +34,6 @@ DnsCheck::Result RunOffTheMainThread(const std::vector<std::string>& hosts) {
 
 class DnsCheckTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_ALL); }
   void TearDown() override { AppSettings::Get()->Reset(); }
 
   bool UseHosts(const std::string& classroom,

@@ -24,12 +24,14 @@
 #include "include/views/cef_display.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/client_harness.h"
+#include "tests/support/page_queries.h"
 #include "tests/support/zip_reader.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using test_support::ClientHarness;
+using test_support::JsString;
 using test_support::RecordedRequest;
 
 constexpr int kCloseButton = 8;
@@ -37,39 +39,19 @@ constexpr int kCenterLabel = 9;
 constexpr char kUploadPath[] = "/openapi/doc/uploadLogFile";
 constexpr char kOk[] = "{\"code\":0,\"data\":\"\"}";
 
-// The page: ask(key, request, persistent) keeps each reply in
-// replies[key], across reloads; a frame of another origin asks too and
-// posts its reply up.
-constexpr char kPageHead[] =
-    "<!doctype html><meta charset='utf-8'><script>"
-    "window.replies = JSON.parse(sessionStorage.replies || '{}');"
-    "window.frameReplies = []; window.pushes = [];"
-    "window.onCefCallback = p => pushes.push(p);"
-    "function keep(key, reply) {"
-    "  replies[key].push(reply);"
-    "  sessionStorage.replies = JSON.stringify(replies);"
-    "}"
-    "window.ask = function (key, request, persistent) {"
-    "  replies[key] = [];"
-    "  cefQuery({request: request, persistent: !!persistent,"
-    "    onSuccess: r => keep(key, r),"
-    "    onFailure: (c, m) => keep(key, 'failure ' + c + ' ' + m)});"
-    "  return 0;"
-    "};"
-    "addEventListener('message', e => frameReplies.push(e.data));"
-    "</script>";
+// The page asks through ask() (page_queries.h); a frame of another origin
+// asks too and posts its reply up.
+const std::string kPageHead =
+    std::string("<!doctype html><meta charset='utf-8'>") +
+    test_support::kPageQueriesScript +
+    "<script>window.frameReplies = [];"
+    "addEventListener('message', e => frameReplies.push(e.data));</script>";
 
 constexpr char kFramePage[] =
     "<script>cefQuery({request: '{\"funcName\":\"SetLogInfo\",\"params\":"
     "{\"userNumber\":\"intruder\"}}',"
     "onSuccess: r => parent.postMessage(r, '*'),"
     "onFailure: (c, m) => parent.postMessage(m, '*')});</script>";
-
-std::string JsString(const std::string& text) {
-  CefRefPtr<CefValue> value = CefValue::Create();
-  value->SetString(text);
-  return CefWriteJSON(value, JSON_WRITER_DEFAULT).ToString();
-}
 
 // A double as the JSON writer puts it: integral ones with ".0".
 std::string JsonDouble(double value) {
@@ -93,66 +75,15 @@ std::map<std::string, std::string> PartsOf(const RecordedRequest& request) {
   return parts;
 }
 
-// Sends requests from the page's main frame and collects their replies,
-// for the harness's steps.
-class PageQueries {
- public:
-  void Send(const std::string& key,
-            const std::string& request,
-            bool persistent = false) {
-    CefEvaluateInMainFrameForTesting(
-        ClientHarness::MainBrowser(),
-        "ask(" + JsString(key) + ", " + JsString(request) +
-            (persistent ? ", true)" : ")"),
-        base::BindOnce([](bool, const CefString&) {}));
-  }
-
-  // Whether the first reply under |key| has come; asks the page again when
-  // not.
-  bool Has(const std::string& key) {
-    if (replies_.count(key))
-      return true;
-    if (pending_.count(key))
-      return false;
-    pending_.insert(key);
-    CefEvaluateInMainFrameForTesting(
-        ClientHarness::MainBrowser(),
-        "replies[" + JsString(key) + "] && replies[" + JsString(key) +
-            "].length ? replies[" + JsString(key) + "][0] : null",
-        base::BindOnce(
-            [](PageQueries* self, std::shared_ptr<bool> alive, std::string key,
-               bool ok, const CefString& json) {
-              if (!*alive)
-                return;
-              self->pending_.erase(key);
-              CefRefPtr<CefValue> value = CefParseJSON(json, JSON_PARSER_RFC);
-              if (ok && value && value->GetType() == VTYPE_STRING)
-                self->replies_[key] = value->GetString().ToString();
-            },
-            this, alive_, key));
-    return false;
-  }
-
-  std::string Reply(const std::string& key) const {
-    auto it = replies_.find(key);
-    return it == replies_.end() ? "<none>" : it->second;
-  }
-
- private:
-  std::map<std::string, std::string> replies_;
-  std::set<std::string> pending_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-};
-
 class BridgeFunctionsTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(harness_.StartSessionBus(SOLVENDA_DBUS_CONFIG));
     other_.Route("/frame.html", test_support::Html(kFramePage));
-    server().Route("/bridge.html",
-                   test_support::Html(
-                       std::string(kPageHead) + "<p>bridge</p><iframe src='" +
-                       other_.url("/frame.html") + "'></iframe>"));
+    server().Route(
+        "/bridge.html",
+        test_support::Html(kPageHead + "<p>bridge</p><iframe src='" +
+                           other_.url("/frame.html") + "'></iframe>"));
     server().Route(kUploadPath, test_support::FakeResponse{200, "ok"});
   }
 
@@ -199,29 +130,16 @@ class BridgeFunctionsTest : public testing::Test {
            harness_.PageAnswers("typeof ask === 'function'", "true");
   }
 
-  // One query: sent once the step before is done; its reply must be
-  // |expected|; |done| then holds before the next query goes.
   void Expect(const std::string& request,
               const std::string& expected,
               std::function<bool()> done = {},
               bool persistent = false) {
-    const std::string key = "q" + std::to_string(next_key_++);
-    harness_.Then("send " + request, Now,
-                  [=, this] { queries_.Send(key, request, persistent); });
-    harness_.Then("the reply to " + request, [=, this] {
-      if (!queries_.Has(key))
-        return false;
-      EXPECT_EQ(queries_.Reply(key), expected) << request;
-      return true;
-    });
-    if (done)
-      harness_.Then("the work of " + request, done);
+    queries_.Expect(request, expected, std::move(done), persistent);
   }
 
   ClientHarness harness_;
   test_support::FakeHttpServer other_;
-  PageQueries queries_;
-  int next_key_ = 0;
+  test_support::PageQueries queries_{harness_};
 };
 
 TEST_F(BridgeFunctionsTest, EachFunctionRepliesExactlyAndDoesItsWork) {
