@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,18 +19,14 @@
 #include "tests/support/child_process.h"
 #include "tests/support/client_harness.h"
 #include "tests/support/media_samples.h"
+#include "tests/support/page_queries.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_client.h"
 
 namespace {
 
 using test_support::ChildProcess;
-
-std::string JsString(const std::string& text) {
-  CefRefPtr<CefValue> value = CefValue::Create();
-  value->SetString(text);
-  return CefWriteJSON(value, JSON_WRITER_DEFAULT).ToString();
-}
+using test_support::JsString;
 
 using test_support::RunUntil;
 
@@ -413,6 +410,51 @@ TEST(DemoClassroomInTheClientTest, PickedFilesShowTheirCoversAndProperties) {
             0);
   EXPECT_TRUE(harness.finished())
       << harness.Progress() << " last answer: " << harness.LastAnswer(listed);
+}
+
+// The panel of the machine's abilities: its buttons save a picture drawn by
+// the page into the screenshot folder and make a folder beside it.
+TEST(DemoClassroomInTheClientTest, ThePanelSavesAPictureAndMakesAFolder) {
+  DemoService service;
+  ASSERT_TRUE(service.Start());
+  test_support::ClientHarness harness;
+  ASSERT_TRUE(harness.StartSessionBus(SOLVENDA_DBUS_CONFIG));
+  const std::string folder = test_support::TempHome::Get()->path() +
+                             "/Desktop/Zelvo\u7b14\u8bb0\u622a\u56fe";
+  const std::string ok = " \u2192 {\"code\":0,\"data\":\"\"}";
+  auto logged = [&](const std::string& line) {
+    return harness.PageAnswers(
+        "[...bridgeLog.children].some(li => "
+        "li.textContent === " +
+            JsString(line) + ")",
+        "true");
+  };
+  harness.Then(
+      "the panel",
+      [&] { return service.WaitForLogLine("page loaded: bridge", 0); },
+      [] {
+        CefRefPtr<CefFrame> frame =
+            test_support::ClientHarness::MainBrowser()->GetMainFrame();
+        frame->ExecuteJavaScript(
+            "document.querySelector('[data-machine=save]').click();"
+            "document.querySelector('[data-machine=folder]').click();",
+            "", 0);
+      });
+  harness.Then(
+      "both replies",
+      [&] {
+        return logged("DecodeBase64AndSave" + ok) &&
+               logged("CreateFolder" + ok);
+      },
+      [] { test_support::ClientHarness::CloseAllWindows(); });
+  const std::string origin = service.Origin();
+  EXPECT_EQ(harness.Run({harness.SettingsSwitch({{"serviceOrigins", origin}}),
+                         "--url=" + origin + "/classroom/index.html"}),
+            0);
+  ASSERT_TRUE(harness.finished()) << harness.Progress();
+  const std::string picture = test_support::ReadFile(folder + "/demo.png");
+  EXPECT_EQ(picture.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/Demo folder"));
 }
 
 }  // namespace
