@@ -216,6 +216,9 @@ TEST(ResourcesTest, InstallLaysOutTheTree) {
                               "libdevice_probe.so", "libscreen_relay.so"}) {
     EXPECT_FALSE(ReadFile(root + "/Frameworks/" + library).empty()) << library;
   }
+  // The display's helper, where the installed client starts it from.
+  EXPECT_TRUE(
+      IsExecutableFile(root + "/Frameworks/platform/solvenda-display-gamma"));
   for (const char* page : kPages)
     EXPECT_FALSE(ReadFile(root + "/Resources/" + page).empty()) << page;
   for (const Image& image : kImages) {
