@@ -29,7 +29,7 @@ std::string MachineFiles::GetFileSaveDirectory() {
   const std::string desktop = tavri_util::GetDesktopPath();
   if (desktop.empty())
     return {};
-  const std::string path = desktop + kSep + kScreenshotFolder;
+  std::string path = desktop + kSep + kScreenshotFolder;
   if (!CefDirectoryExists(path) && !CefCreateDirectory(path))
     TAVRI_LOG("Create folder failed");
   return path;

@@ -130,7 +130,7 @@ std::string DesktopFromUserDirs(const std::string& home) {
       continue;
     std::string value = line.substr(begin, end - begin);
     if (value.starts_with("$HOME/"))
-      value = home + value.substr(5);
+      value.replace(0, 5, home);
     else if (value == "$HOME")
       value = home;
     if (!value.empty() && value[0] == '/')
