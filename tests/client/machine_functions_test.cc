@@ -3,16 +3,19 @@
 // does its work (folders and files made, the file manager and the image
 // viewer reached, an inhibitor held and released, the network checked,
 // the audio capture switched, the cache marked for clearing). The eye-care
-// tint, on a display with real gamma ramps, comes back off when the built
-// client dies of a fatal signal, and the inhibitor goes with it.
+// tint, on a display with real gamma ramps, comes off again when the page
+// asks and when the built client ends, by its own close paths or by a
+// fatal signal, and the inhibitor goes with it.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "context/main_context.h"
@@ -22,6 +25,7 @@
 #include "tests/support/client_harness.h"
 #include "tests/support/desktop_stand_ins.h"
 #include "tests/support/dummy_x_server.h"
+#include "tests/support/held_endpoint.h"
 #include "tests/support/page_queries.h"
 #include "tests/support/process_watch.h"
 #include "tests/support/temp_home.h"
@@ -236,10 +240,15 @@ TEST_F(MachineFunctionsTest, EachFunctionRepliesExactlyAndDoesItsWork) {
   EXPECT_EQ(fs::file_size(client::GetCacheClearMarkerPath()), 0u);
 }
 
-// The built client on Xorg with the dummy driver: the page tints the screen
-// and keeps the session awake, then the client dies of SIGSEGV; the
-// screen's own ramps come back and the inhibitor is gone.
-TEST_F(MachineFunctionsTest, ACrashedClientLeavesNoTintAndNoInhibitor) {
+// The built client on Xorg with the dummy driver: the page tints the
+// screen, takes the tint off, tints it again and keeps the session awake;
+// then the client ends, by the page's "Shutdown", by closing its window
+// (the cache clearing does), or by dying of SIGSEGV. Each time the screen's
+// own ramps come back and the inhibitor is gone. "Shutdown" takes the tint
+// off itself (it prints "error:0"); the window's close and the crash leave
+// it to the display helper, which puts the ramps back when the client is
+// gone.
+TEST_F(MachineFunctionsTest, TheTintGoesWhicheverWayTheClientEnds) {
   test_support::DummyXServer screen;
   if (!screen.Start())
     GTEST_SKIP() << screen.error();
@@ -252,54 +261,113 @@ TEST_F(MachineFunctionsTest, ACrashedClientLeavesNoTintAndNoInhibitor) {
   const std::optional<CefGammaRamps> original =
       test_support::ReadPrimaryGamma(screen.display());
   ASSERT_TRUE(original);
+  auto tinted = [&] {
+    std::optional<CefGammaRamps> now =
+        test_support::ReadPrimaryGamma(screen.display());
+    return now && now->red == tavri_util::EyeCare::ToLevels(
+                                  tavri_util::EyeCare::RedTable(), now->size());
+  };
 
+  // Each step's report is held until the test has looked at the screen.
   server().Route(
       "/tint.html",
       test_support::Html(
           "<script>function q(f, p) { return new Promise(r => cefQuery({"
           "request: JSON.stringify({funcName: f, params: p || {}}),"
           "onSuccess: r, onFailure: (c, m) => r('failure ' + m)})); }"
+          "const end = new URLSearchParams(location.search).get('end');"
           "addEventListener('load', async () => {"
           "  const tint = await q('OpenEyeCareModel');"
           "  const awake = await q('DisableSleep', {enable: true});"
-          "  fetch('/tinted?replies=' + encodeURIComponent(tint + awake));"
+          "  await fetch('/tinted?replies=' + encodeURIComponent(tint + "
+          "awake));"
+          "  await q('CloseEyeCareModel');"
+          "  await fetch('/untinted');"
+          "  await q('OpenEyeCareModel');"
+          "  await fetch('/tinted-again');"
+          "  if (end !== 'crash') q(end);"
           "});</script>"));
-  server().Route("/tinted", test_support::FakeResponse{200, "ok"});
-  test_support::TempDir output_dir;
-  const std::string output = output_dir.path() + "/client.log";
-  test_support::ChildProcess client;
-  ASSERT_TRUE(client.Start(
-      {SOLVENDA_CLIENT_PATH,
-       harness_.SettingsSwitch({{"classroomHost", server().host()}}),
-       "--url=" + server().url("/tint.html")},
-      output));
-  ASSERT_TRUE(harness_.WaitForRequestTo("/tinted", kTimeoutMs))
-      << test_support::ReadFile(output);
-  for (const auto& request : server().requests()) {
-    if (request.path == "/tinted") {
-      EXPECT_EQ(request.query, std::string("replies=") + kOk + kOk);
+
+  const struct {
+    const char* end;
+    // 0: the client ends by itself, with status 0.
+    int signal_number;
+    // "error:0" lines: CloseEyeCareModel's, and the ending's own.
+    size_t restores;
+  } cases[] = {
+      {"Shutdown", 0, 2},
+      {"ClearCache", 0, 1},
+      {"crash", SIGSEGV, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    auto first = std::make_shared<test_support::HeldEndpoint>();
+    auto untinted = std::make_shared<test_support::HeldEndpoint>();
+    auto again = std::make_shared<test_support::HeldEndpoint>();
+    for (const auto& [path, endpoint] :
+         {std::pair{"/tinted", first}, std::pair{"/untinted", untinted},
+          std::pair{"/tinted-again", again}}) {
+      server().Route(path,
+                     [held = endpoint](const test_support::RecordedRequest&) {
+                       return held->Answer();
+                     });
+    }
+    test_support::TempDir output_dir;
+    const std::string output = output_dir.path() + "/client.log";
+    test_support::ChildProcess client;
+    ASSERT_TRUE(client.Start(
+        {SOLVENDA_CLIENT_PATH,
+         harness_.SettingsSwitch({{"classroomHost", server().host()}}),
+         "--url=" + server().url("/tint.html?end=" + std::string(c.end))},
+        output));
+
+    ASSERT_TRUE(first->WaitForArrival()) << test_support::ReadFile(output);
+    EXPECT_TRUE(tinted());
+    std::optional<std::string> inhibit = services_.ReadLine(kTimeoutMs);
+    ASSERT_TRUE(inhibit);
+    EXPECT_TRUE(inhibit->starts_with("SessionManager.Inhibit ")) << *inhibit;
+    first->Release();
+    ASSERT_TRUE(untinted->WaitForArrival()) << test_support::ReadFile(output);
+    EXPECT_EQ(test_support::ReadPrimaryGamma(screen.display()), original);
+    untinted->Release();
+    ASSERT_TRUE(again->WaitForArrival()) << test_support::ReadFile(output);
+    EXPECT_TRUE(tinted());
+
+    std::vector<pid_t> helpers =
+        test_support::ChildrenNamed(client.pid(), "solvenda-display-gamma");
+    ASSERT_EQ(helpers.size(), 1u);
+    test_support::ProcessWatch helper(helpers[0]);
+    ASSERT_TRUE(helper.valid());
+    if (c.signal_number)
+      kill(client.pid(), c.signal_number);
+    again->Release();
+    const int status = ClientHarness::WaitForExit(client, kTimeoutMs);
+    if (c.signal_number) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      EXPECT_EQ(WTERMSIG(status), c.signal_number);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    ASSERT_TRUE(helper.WaitForEnd(kTimeoutMs));
+    EXPECT_EQ(test_support::ReadPrimaryGamma(screen.display()), original);
+    std::optional<std::string> gone = services_.ReadLine(kTimeoutMs);
+    ASSERT_TRUE(gone);
+    EXPECT_TRUE(gone->starts_with("SessionManager.Gone ")) << *gone;
+
+    const std::string printed = test_support::ReadFile(output);
+    size_t restores = 0;
+    for (size_t at = printed.find("error:0\n"); at != std::string::npos;
+         at = printed.find("error:0\n", at + 1)) {
+      ++restores;
+    }
+    EXPECT_EQ(restores, c.restores) << printed;
+    for (const auto& request : server().requests()) {
+      if (request.path == "/tinted") {
+        EXPECT_EQ(request.query, std::string("replies=") + kOk + kOk);
+      }
     }
   }
-  std::optional<CefGammaRamps> tinted =
-      test_support::ReadPrimaryGamma(screen.display());
-  ASSERT_TRUE(tinted);
-  EXPECT_EQ(tinted->red, tavri_util::EyeCare::ToLevels(
-                             tavri_util::EyeCare::RedTable(), tinted->size()));
-  std::optional<std::string> inhibit = services_.ReadLine(kTimeoutMs);
-  ASSERT_TRUE(inhibit);
-  EXPECT_TRUE(inhibit->starts_with("SessionManager.Inhibit ")) << *inhibit;
-
-  std::vector<pid_t> helpers =
-      test_support::ChildrenNamed(client.pid(), "solvenda-display-gamma");
-  ASSERT_EQ(helpers.size(), 1u);
-  test_support::ProcessWatch helper(helpers[0]);
-  ASSERT_TRUE(helper.valid());
-  kill(client.pid(), SIGSEGV);
-  const int status = ClientHarness::WaitForExit(client, kTimeoutMs);
-  EXPECT_TRUE(WIFSIGNALED(status)) << status;
-  ASSERT_TRUE(helper.WaitForEnd(kTimeoutMs));
-  EXPECT_EQ(test_support::ReadPrimaryGamma(screen.display()), original);
-  EXPECT_EQ(services_.ReadLine(kTimeoutMs), "SessionManager.Gone cookie=1");
 }
 
 }  // namespace
