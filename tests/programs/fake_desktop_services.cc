@@ -2,7 +2,9 @@
 // tests: the session manager's and the screen saver's and power
 // management's inhibitors, and the file manager. Each service named on the
 // command line is owned ("session-manager", "screensaver", "power",
-// "file-manager"; "file-manager-fails" answers every call with an error).
+// "file-manager"; "file-manager-fails" answers every call with an error;
+// "session-manager-silent" takes calls and never answers them, as a hung
+// service would).
 // "ready" is printed once all names are owned, then one line per call:
 //
 //   SessionManager.Inhibit app=<id> xid=<n> flags=<n> cookie=<n> reason=<text>
@@ -10,6 +12,8 @@
 //   ScreenSaver.Inhibit app=<id> cookie=<n> reason=<text>   (UnInhibit)
 //   PowerManagement.Inhibit app=<id> cookie=<n> reason=<text> (UnInhibit)
 //   FileManager1.ShowItems startup=<id> uris=<uri> <uri>...
+//
+//   SessionManager.Inhibit unanswered          (session-manager-silent)
 //
 // and "<Service>.Gone cookie=<n>" when the holder of an inhibitor left the
 // bus without releasing it (what the real services watch for).
@@ -91,6 +95,7 @@ GDBusNodeInfo* g_node = nullptr;
 std::map<guint32, Held> g_held;
 guint32 g_next_cookie = 1;
 bool g_file_manager_fails = false;
+bool g_session_manager_silent = false;
 int g_names_wanted = 0;
 int g_names_owned = 0;
 
@@ -163,6 +168,12 @@ void OnCall(GDBusConnection* bus,
     g_dbus_method_invocation_return_value(invocation, nullptr);
     return;
   }
+  if (label == "SessionManager" && g_session_manager_silent) {
+    // The invocation is kept and never returned: the caller's wait is all
+    // it gets.
+    Print(name + " unanswered");
+    return;
+  }
   if (std::string(method) == "Inhibit") {
     const guint32 cookie = Hold(bus, label, sender);
     std::string line;
@@ -215,6 +226,10 @@ int main(int argc, char** argv) {
     if (option == "file-manager-fails") {
       g_file_manager_fails = true;
       option = "file-manager";
+    }
+    if (option == "session-manager-silent") {
+      g_session_manager_silent = true;
+      option = "session-manager";
     }
     wanted.insert(option);
   }

@@ -10,6 +10,8 @@
 #ifndef TESTS_SUPPORT_DUMMY_X_SERVER_H_
 #define TESTS_SUPPORT_DUMMY_X_SERVER_H_
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "tests/support/child_process.h"
@@ -29,6 +31,9 @@ class DummyXServer {
   // ":N" and the authority file, as DISPLAY and XAUTHORITY want them.
   const std::string& display() const { return display_; }
   const std::string& xauthority() const { return xauthority_; }
+  // The server's process, for a test that stops it to play a display that
+  // does not answer.
+  pid_t pid() const { return server_.pid(); }
   // Sets DISPLAY and XAUTHORITY of this process (and its later children).
   void Export() const;
 

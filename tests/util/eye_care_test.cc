@@ -138,6 +138,24 @@ TEST_F(EyeCareTest, TheRampsComeBackWhenTheProcessEndsTinted) {
   }
 }
 
+// A display that stops answering fails the call after the helper's time
+// limit instead of holding the caller; the answer that comes late, once
+// the display is back, is not taken for the next one's.
+TEST_F(EyeCareTest, AStalledDisplayFailsTheCallInsteadOfHoldingIt) {
+  EyeCare eye_care;
+  ASSERT_EQ(kill(server_.pid(), SIGSTOP), 0);
+  const bool tinted_while_stopped = eye_care.Open();
+  ASSERT_EQ(kill(server_.pid(), SIGCONT), 0);
+  EXPECT_FALSE(tinted_while_stopped);
+
+  ASSERT_TRUE(eye_care.Open());
+  EXPECT_TRUE(ShowsWarmTables());
+  testing::internal::CaptureStdout();
+  eye_care.Close();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "error:0\n");
+  EXPECT_EQ(ReadPrimaryGamma(display()), original_);
+}
+
 TEST_F(EyeCareTest, WithoutADisplayThereIsNoTint) {
   setenv("DISPLAY", ":65000", 1);
   test_support::ChildProcess probe;

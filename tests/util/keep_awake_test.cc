@@ -1,8 +1,9 @@
 // Keeping the session awake, against stand-ins of the session's services on
 // a bus of the test's own: the session manager takes one inhibitor for
 // idle and suspend; without it the screen saver and power management take
-// one each; a second hold adds none; the release gives back each cookie;
-// a holder that dies loses its inhibitor with its bus connection.
+// one each, also when the session manager hangs; a second hold adds none;
+// the release gives back each cookie; a holder that dies loses its
+// inhibitor with its bus connection.
 #include "util/keep_awake.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,14 @@ TEST_F(KeepAwakeTest, EachSessionServiceHoldsAndReleases) {
       {{"power"},
        {"PowerManagement.Inhibit app=util_tests cookie=1 reason=" + reason},
        {"PowerManagement.UnInhibit cookie=1"}},
+      // A session manager that never answers is given up after its time
+      // limit, and the others hold the inhibitor.
+      {{"session-manager-silent", "screensaver", "power"},
+       {"SessionManager.Inhibit unanswered",
+        "ScreenSaver.Inhibit app=util_tests cookie=1 reason=" + reason,
+        "PowerManagement.Inhibit app=util_tests cookie=2 reason=" + reason},
+       {"ScreenSaver.UnInhibit cookie=1",
+        "PowerManagement.UnInhibit cookie=2"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.services.front());
