@@ -156,6 +156,8 @@ void DemoService::ServeClassroom(const httplib::Request& req,
              std::string(EmbeddedPage("devices_panel.html")));
   ReplaceAll(page, "{{FILES_PANEL}}",
              std::string(EmbeddedPage("files_panel.html")));
+  ReplaceAll(page, "{{MACHINE_PANEL}}",
+             std::string(EmbeddedPage("machine_panel.html")));
   res.set_header("Cache-Control", "no-store");
   res.set_content(page, kHtml);
 }
