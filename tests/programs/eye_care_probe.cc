@@ -2,7 +2,8 @@
 // output, waits for SIGUSR1 from the test and then ends the way its
 // argument says, without turning the tint off: "segv" and "abort" die of
 // that signal, "exit" returns, "wait" goes on waiting for the test to kill
-// it.
+// it, "retint" turns the tint on once more (saying "tinted" again), waits
+// for a second SIGUSR1 and returns.
 #include <signal.h>
 #include <unistd.h>
 
@@ -26,6 +27,15 @@ int main(int argc, char** argv) {
   fflush(stdout);
   int received = 0;
   sigwait(&go, &received);
+  if (ending == "retint") {
+    if (!tavri_util::OpenEyeCare()) {
+      puts("failed");
+      return 1;
+    }
+    puts("tinted");
+    fflush(stdout);
+    sigwait(&go, &received);
+  }
   if (ending == "segv")
     raise(SIGSEGV);
   if (ending == "abort")

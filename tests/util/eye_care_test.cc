@@ -138,6 +138,37 @@ TEST_F(EyeCareTest, TheRampsComeBackWhenTheProcessEndsTinted) {
   }
 }
 
+// A helper that is killed while it guards the tint (nothing puts the ramps
+// back then) is replaced at the next request, and the new one is handed
+// the ramps to put back: the process's end still restores them.
+TEST_F(EyeCareTest, AKilledHelperIsReplacedAndGuardsTheScreenAgain) {
+  test_support::ChildProcess probe;
+  ASSERT_TRUE(
+      probe.Start({test_support::TestProgramPath("eye_care_probe"), "retint"}));
+  ASSERT_EQ(probe.ReadLine(kTimeoutMs), "tinted");
+  std::vector<pid_t> helpers =
+      test_support::ChildrenNamed(probe.pid(), kHelperName);
+  ASSERT_EQ(helpers.size(), 1u);
+  {
+    test_support::ProcessWatch first(helpers[0]);
+    ASSERT_TRUE(first.valid());
+    kill(helpers[0], SIGKILL);
+    ASSERT_TRUE(first.WaitForEnd(kTimeoutMs));
+  }
+  EXPECT_TRUE(ShowsWarmTables());
+
+  kill(probe.pid(), SIGUSR1);
+  ASSERT_EQ(probe.ReadLine(kTimeoutMs), "tinted");
+  helpers = test_support::ChildrenNamed(probe.pid(), kHelperName);
+  ASSERT_EQ(helpers.size(), 1u);
+  test_support::ProcessWatch second(helpers[0]);
+  ASSERT_TRUE(second.valid());
+  kill(probe.pid(), SIGUSR1);
+  ASSERT_TRUE(WIFEXITED(probe.Wait(kTimeoutMs)));
+  ASSERT_TRUE(second.WaitForEnd(kTimeoutMs));
+  EXPECT_EQ(ReadPrimaryGamma(display()), original_);
+}
+
 // A display that stops answering fails the call after the helper's time
 // limit instead of holding the caller; the answer that comes late, once
 // the display is back, is not taken for the next one's.

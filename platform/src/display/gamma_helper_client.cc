@@ -80,19 +80,40 @@ std::optional<std::string> GammaHelperClient::Call(
     std::string_view rest,
     std::chrono::milliseconds timeout) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!EnsureStarted())
-    return std::nullopt;
   const Clock::time_point deadline = Clock::now() + timeout;
-  const uint64_t seq = next_seq_++;
-  if (!Send(gamma_wire::BuildLine(verb, seq, rest) + "\n", deadline))
+  bool gone = false;
+  std::optional<std::string> answer = CallOnce(verb, rest, deadline, gone);
+  // Every request may be repeated (reading, setting, keeping, dropping
+  // come out the same twice), so a helper that was gone is replaced once.
+  if (!answer && gone)
+    answer = CallOnce(verb, rest, deadline, gone);
+  if (answer && verb == gamma_wire::kKeep)
+    kept_ = std::string(rest);
+  if (answer && verb == gamma_wire::kDrop)
+    kept_.reset();
+  return answer;
+}
+
+std::optional<std::string> GammaHelperClient::CallOnce(
+    std::string_view verb,
+    std::string_view rest,
+    Clock::time_point deadline,
+    bool& gone) {
+  gone = false;
+  if (!EnsureStarted(deadline))
     return std::nullopt;
-  std::optional<gamma_wire::Line> answer = Receive(seq, deadline);
+  const uint64_t seq = next_seq_++;
+  std::optional<gamma_wire::Line> answer;
+  if (Send(gamma_wire::BuildLine(verb, seq, rest) + "\n", deadline))
+    answer = Receive(seq, deadline);
+  // Send and Receive forget a helper whose connection closed.
+  gone = socket_ < 0;
   if (!answer || answer->verb != gamma_wire::kOk)
     return std::nullopt;
   return std::move(answer->rest);
 }
 
-bool GammaHelperClient::EnsureStarted() {
+bool GammaHelperClient::EnsureStarted(Clock::time_point deadline) {
   if (socket_ >= 0)
     return true;
   const std::string path = HelperPath();
@@ -112,7 +133,16 @@ bool GammaHelperClient::EnsureStarted() {
   socket_ = ends[0];
   pid_ = pid;
   buffered_.clear();
-  return true;
+  if (!kept_)
+    return true;
+  // The new helper guards the screen as the one before did.
+  const uint64_t seq = next_seq_++;
+  std::optional<gamma_wire::Line> answer;
+  if (Send(gamma_wire::BuildLine(gamma_wire::kKeep, seq, *kept_) + "\n",
+           deadline)) {
+    answer = Receive(seq, deadline);
+  }
+  return answer && answer->verb == gamma_wire::kOk;
 }
 
 void GammaHelperClient::Forget() {

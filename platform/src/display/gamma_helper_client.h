@@ -1,7 +1,8 @@
 // The client side of the display-gamma helper (gamma_wire.h): starts the
 // helper on first use, sends one request at a time and waits a limited
-// time for its answer. A helper that has gone is started again by the next
-// request; one that answers late has its answer skipped.
+// time for its answer. A helper found gone (killed, say) is started again
+// and the request sent to the new one, which is first given the ramps the
+// old one kept; one that answers late has its answer skipped.
 //
 // The helper holds the only copy of the client's end of the connection
 // (close-on-exec, so that no other child inherits it): when this process
@@ -46,7 +47,14 @@ class GammaHelperClient {
  private:
   using Clock = std::chrono::steady_clock;
 
-  bool EnsureStarted();
+  // One request to the running helper; |gone| tells whether it was found
+  // gone meanwhile.
+  std::optional<std::string> CallOnce(std::string_view verb,
+                                      std::string_view rest,
+                                      Clock::time_point deadline,
+                                      bool& gone);
+  // Starts a helper if none runs, handing it the kept ramps.
+  bool EnsureStarted(Clock::time_point deadline);
   // Forgets a helper that has gone: closes the connection, reaps it.
   void Forget();
   bool Send(const std::string& line, Clock::time_point deadline);
@@ -58,6 +66,8 @@ class GammaHelperClient {
   pid_t pid_ = -1;
   uint64_t next_seq_ = 1;
   std::string buffered_;
+  // The ramps of the last "keep" that no "drop" followed, as sent.
+  std::optional<std::string> kept_;
 };
 
 }  // namespace platform
