@@ -22,6 +22,10 @@ set(SOLVENDA_IMAGE_HOST "img.solvenda.example" CACHE STRING
     "Image host, checked by the page's network check")
 set(SOLVENDA_LOG_UPLOAD_HOST "https://log.solvenda.example" CACHE STRING
     "Log-upload host, with scheme (a bare host is reached over https)")
+set(SOLVENDA_STATISTICS_HOST "https://stat.solvenda.example" CACHE STRING
+    "Host of the usage reports, with scheme (a bare host is reached over https)")
+set(SOLVENDA_REPORT_INFO_TYPE "01" CACHE STRING
+    "Report type of the usage reports (two digits)")
 
 if(NOT DEFINED SOLVENDA_REVISION)
   execute_process(

@@ -24,6 +24,7 @@ std::map<std::string, std::string> BuildDefaults() {
       {AppSettings::kClassroomHost, build_config::kClassroomHost},
       {AppSettings::kTestClassroomHost, build_config::kTestClassroomHost},
       {AppSettings::kLogUploadHost, build_config::kLogUploadHost},
+      {AppSettings::kStatisticsHost, build_config::kStatisticsHost},
       {AppSettings::kPartnerId, build_config::kPartnerId},
       {AppSettings::kProbeHost, build_config::kProbeHost},
       {AppSettings::kServicePhone, build_config::kServicePhone},

@@ -19,6 +19,9 @@ class AppSettings {
   static constexpr char kTestClassroomHost[] = "testClassroomHost";
   // With or without scheme; https when it has none.
   static constexpr char kLogUploadHost[] = "logUploadHost";
+  // Host of the usage reports; with or without scheme, https when it has
+  // none.
+  static constexpr char kStatisticsHost[] = "statisticsHost";
   static constexpr char kPartnerId[] = "partnerId";
   // Host (optionally with port or scheme) probed when a page fails to load.
   static constexpr char kProbeHost[] = "probeHost";

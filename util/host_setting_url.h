@@ -1,4 +1,4 @@
-// Host settings ("logUploadHost" and the other service hosts) may be written
+// Host settings ("logUploadHost", "statisticsHost") may be written
 // with a scheme ("http://127.0.0.1:8080") or as a bare host, optionally with
 // a port ("log.example.com"). This turns either into the base URL that a
 // request path follows.

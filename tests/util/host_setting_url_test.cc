@@ -40,24 +40,28 @@ TEST(HostSettingUrlTest, GivesTheBaseUrlOfEachFormOfSetting) {
     EXPECT_EQ(HostSettingUrl(c.value), c.url) << '"' << c.value << '"';
 }
 
-TEST(HostSettingUrlTest, TheLogUploadGoesOverHttpsUnlessTheSettingsSayHttp) {
-  AppSettings::Get()->Reset();
-  const std::string built_in =
-      AppSettings::Get()->GetUrl(AppSettings::kLogUploadHost);
-  EXPECT_EQ(built_in.rfind("https://", 0), 0u) << built_in;
+TEST(HostSettingUrlTest, ServiceHostsGoOverHttpsUnlessTheSettingsSayHttp) {
+  // What goes to these hosts (logs, user numbers, device addresses) never
+  // goes in the clear by default.
+  for (const char* key :
+       {AppSettings::kLogUploadHost, AppSettings::kStatisticsHost}) {
+    AppSettings::Get()->Reset();
+    const std::string built_in = AppSettings::Get()->GetUrl(key);
+    EXPECT_EQ(built_in.rfind("https://", 0), 0u) << key << ": " << built_in;
 
-  struct Case {
-    const char* value;
-    const char* url;
-  } cases[] = {
-      {"127.0.0.1:8080", "https://127.0.0.1:8080"},
-      {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
-  };
-  for (const Case& c : cases) {
-    test_support::ScopedSettings settings("logUploadHost", c.value);
-    ASSERT_TRUE(settings.loaded());
-    EXPECT_EQ(AppSettings::Get()->GetUrl(AppSettings::kLogUploadHost), c.url)
-        << c.value;
+    struct Case {
+      const char* value;
+      const char* url;
+    } cases[] = {
+        {"127.0.0.1:8080", "https://127.0.0.1:8080"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+    };
+    for (const Case& c : cases) {
+      test_support::ScopedSettings settings(key, c.value);
+      ASSERT_TRUE(settings.loaded());
+      EXPECT_EQ(AppSettings::Get()->GetUrl(key), c.url)
+          << key << ": " << c.value;
+    }
   }
 }
 
