@@ -20,10 +20,41 @@ using MimeBody = std::unique_ptr<curl_mime, MimeDeleter>;
 
 constexpr long kProbeConnectTimeoutMs = 3000;
 constexpr long kProbeTimeoutMs = 5000;
+// Reports are small; a host that does not answer in this time is not
+// waited for (the thread that sends them is joined at shutdown).
+constexpr long kReportConnectTimeoutMs = 3000;
+constexpr long kReportTimeoutMs = 5000;
 
 // Discards a response body that nobody reads.
 size_t DiscardData(void* /*ptr*/, size_t size, size_t nmemb, void* /*user*/) {
   return size * nmemb;
+}
+
+// The options every form request shares: |method| on |url|, no proxy,
+// redirects followed, http for a URL without a scheme, the answer dropped.
+void SetFormRequestOptions(CURL* curl,
+                           const char* method,
+                           const std::string& url) {
+  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "http");
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardData);
+}
+
+// A multipart body holding |fields| as parts, in order; null when libcurl
+// cannot make one.
+MimeBody FormBody(CURL* curl, const TavriCurl::FormFields& fields) {
+  MimeBody mime(curl_mime_init(curl));
+  if (!mime)
+    return mime;
+  for (const auto& [name, value] : fields) {
+    curl_mimepart* part = curl_mime_addpart(mime.get());
+    curl_mime_name(part, name.c_str());
+    curl_mime_data(part, value.c_str(), CURL_ZERO_TERMINATED);
+  }
+  return mime;
 }
 
 long ResponseCode(CURL* curl) {
@@ -43,26 +74,35 @@ bool TavriCurl::UploadFile(const std::string& path, const char* field_name) {
   EasyHandle curl(curl_easy_init());
   if (!curl)
     return false;
-  const std::string url = url_.ToString();
-  curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "POST");
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_NOPROXY, "*");
-  curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_DEFAULT_PROTOCOL, "http");
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, DiscardData);
-
-  MimeBody mime(curl_mime_init(curl.get()));
+  SetFormRequestOptions(curl.get(), "POST", url_.ToString());
+  MimeBody mime = FormBody(curl.get(), form_fields_);
   if (!mime)
     return false;
-  for (const auto& [name, value] : form_fields_) {
-    curl_mimepart* part = curl_mime_addpart(mime.get());
-    curl_mime_name(part, name.c_str());
-    curl_mime_data(part, value.c_str(), CURL_ZERO_TERMINATED);
-  }
   curl_mimepart* file_part = curl_mime_addpart(mime.get());
   curl_mime_name(file_part, field_name);
   if (curl_mime_filedata(file_part, path.c_str()) != CURLE_OK)
     return false;
+  if (curl_easy_setopt(curl.get(), CURLOPT_MIMEPOST, mime.get()) != CURLE_OK)
+    return false;
+  if (curl_easy_perform(curl.get()) != CURLE_OK)
+    return false;
+  return ResponseCode(curl.get()) == 200;
+}
+
+bool TavriCurl::SendGetRequest() {
+  EasyHandle curl(curl_easy_init());
+  if (!curl)
+    return false;
+  SetFormRequestOptions(curl.get(), "GET", url_.ToString());
+  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS,
+                   kReportConnectTimeoutMs);
+  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, kReportTimeoutMs);
+  curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+  MimeBody mime = FormBody(curl.get(), form_fields_);
+  if (!mime)
+    return false;
+  // The peer expects the empty closing part, even with no fields.
+  curl_mime_addpart(mime.get());
   if (curl_easy_setopt(curl.get(), CURLOPT_MIMEPOST, mime.get()) != CURLE_OK)
     return false;
   if (curl_easy_perform(curl.get()) != CURLE_OK)

@@ -31,6 +31,13 @@ class TavriCurl : public CefBaseRefCounted {
   // exactly when the transfer completed with status 200.
   bool UploadFile(const std::string& path, const char* field_name);
 
+  // A GET of the url whose body is a multipart form of the form fields
+  // followed by one empty part (so there is always a body). A URL without a
+  // scheme is sent over http. Bounded by a short time-out, since nobody
+  // waits for the answer. True exactly when the transfer completed with
+  // status 200.
+  bool SendGetRequest();
+
   // One transfer to the bare host; true when libcurl completed it, whatever
   // the HTTP status.
   bool ResolveHost();

@@ -11,6 +11,7 @@ RecordedRequest Record(const httplib::Request& req, std::string body) {
   RecordedRequest r;
   r.method = req.method;
   r.path = req.path;
+  r.target = req.target;
   for (const auto& [key, value] : req.params) {
     if (!r.query.empty())
       r.query += '&';

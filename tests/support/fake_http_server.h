@@ -31,7 +31,8 @@ struct RecordedPart {
 struct RecordedRequest {
   std::string method;
   std::string path;
-  std::string query;
+  std::string query;  // FakeHttpServer: decoded "k=v" pairs by name, "&"-joined
+  std::string target;  // path and query exactly as the request line had them
   std::multimap<std::string, std::string> headers;
   std::string body;                 // empty for multipart requests, see parts
   std::vector<RecordedPart> parts;  // multipart/form-data parts, in order

@@ -1,15 +1,12 @@
 // The connectivity probe: a host with a port or a scheme, and time limits
 // that keep a silent host from holding the UI thread.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
 
 #include "tests/support/fake_http_server.h"
+#include "tests/support/silent_listener.h"
 #include "transfer/tavri_curl.h"
 
 namespace {
@@ -20,37 +17,6 @@ bool Probe(const std::string& host) {
   CefRefPtr<TavriCurl> curl(new TavriCurl(host));
   return curl->ResolveHost();
 }
-
-// Accepts connections into its backlog and never answers them.
-class SilentListener {
- public:
-  SilentListener() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (fd_ < 0 ||
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) !=
-            0 ||
-        listen(fd_, 4) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      return;
-    }
-    port_ = ntohs(address.sin_port);
-  }
-  ~SilentListener() {
-    if (fd_ >= 0)
-      close(fd_);
-  }
-  SilentListener(const SilentListener&) = delete;
-  SilentListener& operator=(const SilentListener&) = delete;
-
-  int port() const { return port_; }
-
- private:
-  int fd_;
-  int port_ = 0;
-};
 
 TEST(TavriCurlProbeTest, HostMayCarryAPortOrAScheme) {
   test_support::FakeHttpServer server;
@@ -69,7 +35,7 @@ TEST(TavriCurlProbeTest, HostMayCarryAPortOrAScheme) {
 }
 
 TEST(TavriCurlProbeTest, SilentHostGivesUpAfterTheTimeLimit) {
-  SilentListener listener;
+  test_support::SilentListener listener;
   ASSERT_GT(listener.port(), 0);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(Probe("127.0.0.1:" + std::to_string(listener.port())));

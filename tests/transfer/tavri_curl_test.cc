@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "tests/support/fake_http_server.h"
+#include "tests/support/raw_http_server.h"
+#include "tests/support/silent_listener.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -69,6 +73,57 @@ TEST(TavriCurlUploadFileTest, FailsOnOtherStatusesMissingFilesAndRefusal) {
   CefRefPtr<TavriCurl> unreachable(
       new TavriCurl(std::string(kRefusedHost) + "/upload", {}));
   EXPECT_FALSE(unreachable->UploadFile(path, "Filedata"));
+}
+
+TEST(TavriCurlSendGetRequestTest, SendsAGetWithTheFieldsThenAnEmptyPart) {
+  const TavriCurl::FormFields cases[] = {
+      {},  // still a body: the empty part alone
+      {{"url", "https%3A%2F%2Fa.example%2F"},
+       {"user_number", "u1001"},
+       {"user_role", ""}},
+  };
+  for (const TavriCurl::FormFields& fields : cases) {
+    test_support::RawHttpServer server;
+    CefRefPtr<TavriCurl> curl(
+        new TavriCurl(server.host() + "/video/info?a=1&b=%2C", fields));
+    EXPECT_TRUE(curl->SendGetRequest());
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target, "/video/info?a=1&b=%2C");
+    const auto& parts = requests[0].parts;
+    ASSERT_EQ(parts.size(), fields.size() + 1) << requests[0].body;
+    size_t i = 0;
+    for (const auto& [name, value] : fields) {
+      EXPECT_EQ(parts[i].name, name);
+      EXPECT_EQ(parts[i].content, value);
+      ++i;
+    }
+    EXPECT_EQ(parts.back().name, "");
+    EXPECT_EQ(parts.back().content, "");
+  }
+}
+
+TEST(TavriCurlSendGetRequestTest, FailsOnOtherStatusesRefusalAndSilence) {
+  test_support::RawHttpServer not_found(404);
+  CefRefPtr<TavriCurl> answered(new TavriCurl(not_found.host() + "/x", {}));
+  EXPECT_FALSE(answered->SendGetRequest());
+  EXPECT_EQ(not_found.requests().size(), 1u);
+
+  CefRefPtr<TavriCurl> refused(
+      new TavriCurl(std::string(kRefusedHost) + "/x", {}));
+  EXPECT_FALSE(refused->SendGetRequest());
+
+  // Nobody waits for a report's answer: a host that never gives one is let
+  // go after the time limit (5 s) instead of holding the sending thread.
+  test_support::SilentListener silent;
+  ASSERT_GT(silent.port(), 0);
+  CefRefPtr<TavriCurl> unanswered(
+      new TavriCurl("127.0.0.1:" + std::to_string(silent.port()) + "/x", {}));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(unanswered->SendGetRequest());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 TEST(TavriCurlResolveHostTest, TrueForAnyAnswerFalseWhenUnreachable) {
