@@ -77,7 +77,7 @@ settings="$work/settings.json"
 cat >"$settings" <<JSON
 {"classroomHost": "127.0.0.1:$port", "testClassroomHost": "127.0.0.1:$port",
  "probeHost": "127.0.0.1:$port", "serviceOrigins": "$origin",
- "logUploadHost": "$origin"}
+ "logUploadHost": "$origin", "statisticsHost": "$origin"}
 JSON
 echo "Demo service on $origin (launch link demo: $origin/launch.html)"
 

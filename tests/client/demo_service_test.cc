@@ -22,6 +22,7 @@
 #include "tests/support/page_queries.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_client.h"
+#include "transfer/tavri_curl.h"
 
 namespace {
 
@@ -176,6 +177,38 @@ TEST_F(DemoServiceTest, LogsPathsAndLoadedViewsButNoQueries) {
   EXPECT_TRUE(service_.WaitForLogLine("page loaded: forgedline"));
   for (const std::string& line : service_.log())
     EXPECT_EQ(std::string::npos, line.find("c2VjcmV0")) << line;
+}
+
+TEST_F(DemoServiceTest, TakesUsageReportsAndLogsOnlyTheirKind) {
+  using client::tavri::TavriCurl;
+  struct Case {
+    const char* query;
+    TavriCurl::FormFields fields;
+    const char* line;
+  } cases[] = {
+      {"?partner_id=1&user_number=0&login_token=c2VjcmV0",
+       {},
+       "usage report: login"},
+      {"?partner_id=1&user_number=u1001&user_role=2&login_token=c2VjcmV0",
+       {{"url", "https%3A%2F%2Fa.example%2F"},
+        {"user_number", "u1001"},
+        {"user_role", "2"}},
+       "usage report: enter room"},
+  };
+  for (const Case& c : cases) {
+    // Twice each: the unread body of one report must not spoil the next.
+    for (int i = 0; i < 2; ++i) {
+      CefRefPtr<TavriCurl> report(
+          new TavriCurl(service_.Origin() + "/video/info" + c.query, c.fields));
+      EXPECT_TRUE(report->SendGetRequest()) << c.line;
+    }
+    EXPECT_TRUE(service_.WaitForLogLine(c.line));
+  }
+  EXPECT_TRUE(service_.WaitForLogLine("GET /video/info 200"));
+  for (const std::string& line : service_.log()) {
+    EXPECT_EQ(std::string::npos, line.find("c2VjcmV0")) << line;
+    EXPECT_EQ(std::string::npos, line.find("u1001")) << line;
+  }
 }
 
 TEST(DemoServiceArgumentsTest, RefusesBadArguments) {

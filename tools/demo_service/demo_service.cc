@@ -128,6 +128,10 @@ void DemoService::AddRoutes() {
                [](const httplib::Request&, httplib::Response& res) {
                  res.set_content("ok", "text/plain");
                });
+  server_.Get("/video/info",
+              [this](const httplib::Request& req, httplib::Response& res) {
+                RecordUsageReport(req, res);
+              });
   server_.Get("/favicon.ico", [](const httplib::Request&,
                                  httplib::Response& res) { res.status = 204; });
   // Paths only: query strings may hold tokens.
@@ -166,6 +170,18 @@ void DemoService::RecordLoaded(const httplib::Request& req,
                                httplib::Response& res) {
   Log("page loaded: " + ViewName(req.get_param_value("view")));
   res.status = 204;
+}
+
+// Names the report only: its query holds the user's token and addresses.
+void DemoService::RecordUsageReport(const httplib::Request& req,
+                                    httplib::Response& res) {
+  Log(std::string("usage report: ") +
+      (req.has_param("user_role") ? "enter room" : "login"));
+  // The report's form travels in the body of the GET, which this server
+  // leaves unread: a client that kept the connection would have it taken
+  // for its next request.
+  res.set_header("Connection", "close");
+  res.set_content("ok", "text/plain");
 }
 
 void DemoService::Log(const std::string& line) {

@@ -1,9 +1,9 @@
 // A small stand-in for the classroom service, on 127.0.0.1 only: the student
 // login page the client starts with, a classroom page that shows what the
 // client brings along (user agent, cookies, the native bridge's replies and
-// pushes), a page with a launch link, and the log-upload endpoint. Each request
-// is logged as one line, without query strings or cookie values, which may
-// carry credentials.
+// pushes), a page with a launch link, the log-upload endpoint and the
+// statistics endpoint of the usage reports. Each request is logged as one
+// line, without query strings or cookie values, which may carry credentials.
 //
 // Threading: Bind and Serve on one thread; Stop from any thread; handlers
 // run on the server's worker threads and share only the log.
@@ -37,6 +37,7 @@ class DemoService {
   void ServeClassroom(const httplib::Request& req,
                       httplib::Response& res) const;
   void RecordLoaded(const httplib::Request& req, httplib::Response& res);
+  void RecordUsageReport(const httplib::Request& req, httplib::Response& res);
   void Log(const std::string& line);
 
   httplib::Server server_;
