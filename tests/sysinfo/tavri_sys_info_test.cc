@@ -10,9 +10,11 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "diagnostics/file_logger.h"
 #include "include/base/cef_bind.h"
 #include "include/cef_parser.h"
 #include "include/cef_thread.h"
@@ -353,6 +355,41 @@ TEST_F(TavriSysInfoReportTest, ReportsReachTheStatisticsHostInOrder) {
       }
     }
   }
+}
+
+TEST_F(TavriSysInfoReportTest,
+       TheEnterRoomReportIsLoggedWithoutPercentOrSecrets) {
+  ASSERT_TRUE(settings_.loaded());
+  FileLogger* logger = FileLogger::Instance();
+  logger->MakeLogFolder();
+  RunOn(runner_, [&] {
+    info_->ReportEnterRoom(
+        "Zq9SecretToken+/=", "u1001", 2,
+        "https://www.solvenda.example/classroom/index.html?token=Ab12Cd34Ef56");
+  });
+  ASSERT_TRUE(statistics_.WaitForRequests(1));
+  ASSERT_TRUE(logger->Flush());
+
+  std::vector<std::string> lines;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(logger->LogPath(), ec)) {
+    std::istringstream text(test_support::ReadFile(entry.path().string()));
+    for (std::string line; std::getline(text, line);) {
+      if (line.find("/video/info?") != std::string::npos)
+        lines.push_back(line);
+    }
+  }
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string& line = lines[0];
+  EXPECT_NE(
+      line.find("http://" + statistics_.host() + "/video/info?partner_id="),
+      std::string::npos)
+      << line;
+  EXPECT_NE(line.find("&user_number=u1001&user_role=2&"), std::string::npos)
+      << line;
+  EXPECT_EQ(line.find('%'), std::string::npos) << line;
+  EXPECT_EQ(line.find("Zq9SecretToken"), std::string::npos) << line;
+  EXPECT_EQ(line.find("Ab12Cd34Ef56"), std::string::npos) << line;
 }
 
 TEST_F(TavriSysInfoReportTest, ABareStatisticsHostIsNeverReachedInTheClear) {
