@@ -277,4 +277,22 @@ void RawHttpServer::Answer(int connection) {
   SendAll(connection, answer);
 }
 
+std::vector<std::pair<std::string, std::string>> QueryPairs(
+    const std::string& query) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  size_t at = 0;
+  while (at <= query.size()) {
+    size_t end = query.find('&', at);
+    if (end == std::string::npos)
+      end = query.size();
+    const std::string pair = query.substr(at, end - at);
+    const size_t equals = pair.find('=');
+    pairs.emplace_back(pair.substr(0, equals), equals == std::string::npos
+                                                   ? ""
+                                                   : pair.substr(equals + 1));
+    at = end + 1;
+  }
+  return pairs;
+}
+
 }  // namespace test_support

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/fake_http_server.h"
@@ -57,6 +58,11 @@ class RawHttpServer {
 // |boundary|, in order.
 std::vector<RecordedPart> ParseMultipartBody(const std::string& body,
                                              const std::string& boundary);
+
+// The "key=value" pairs of a raw |query| (the text after '?'), in order and
+// as sent (still encoded).
+std::vector<std::pair<std::string, std::string>> QueryPairs(
+    const std::string& query);
 
 }  // namespace test_support
 

@@ -93,25 +93,6 @@ std::string Encode(const std::string& text) {
   return CefURIEncode(text, false).ToString();
 }
 
-// The "key=value" pairs of a raw query, in order.
-std::vector<std::pair<std::string, std::string>> Pairs(
-    const std::string& query) {
-  std::vector<std::pair<std::string, std::string>> pairs;
-  size_t at = 0;
-  while (at <= query.size()) {
-    size_t end = query.find('&', at);
-    if (end == std::string::npos)
-      end = query.size();
-    const std::string pair = query.substr(at, end - at);
-    const size_t equals = pair.find('=');
-    pairs.emplace_back(pair.substr(0, equals), equals == std::string::npos
-                                                   ? ""
-                                                   : pair.substr(equals + 1));
-    at = end + 1;
-  }
-  return pairs;
-}
-
 class TavriSysInfoTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -278,7 +259,7 @@ TEST_F(TavriSysInfoReportTest, ReportsReachTheStatisticsHostInOrder) {
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.path, "/video/info");
     ASSERT_EQ(request.target, request.path + "?" + request.query);
-    const auto pairs = Pairs(request.query);
+    const auto pairs = test_support::QueryPairs(request.query);
     std::map<std::string, std::string> values(pairs.begin(), pairs.end());
     std::vector<std::string> keys;
     keys.reserve(pairs.size());
