@@ -77,7 +77,6 @@ void TavriSysInfo::Fetch() {
   std::call_once(fetch_once_, [this] {
     // The service holds this object only until it has answered.
     CefRefPtr<CefSysInfo> sys_info = CefSysInfo::Create(this);
-    sys_info->GetHardwareInfo();
 
     const int64_t total_disk =
         sys_info->AmountOfTotalDiskSpace(kRootPath) / kBytesPerGiB;
@@ -109,28 +108,33 @@ void TavriSysInfo::Fetch() {
         hardware_model_name.c_str(), os_name.c_str(), os_version.c_str(),
         static_cast<long long>(free_disk));
 
-    std::lock_guard<std::mutex> lock(mutex_);
-    sys_info_ = std::move(sys_info);
-    total_disk_gb_ = total_disk;
-    free_disk_gb_ = free_disk;
-    cpu_brand_ = std::move(cpu_brand);
-    cpu_vendor_ = std::move(cpu_vendor);
-    cpu_id_ = std::move(cpu_id);
-    processors_ = processors;
-    total_memory_mb_ = total_memory;
-    free_memory_mb_ = free_memory;
-    hardware_model_name_ = std::move(hardware_model_name);
-    os_name_ = std::move(os_name);
-    os_version_ = std::move(os_version);
-    host_name_ = std::move(host_name);
-    account_name_ = std::move(account_name);
-    mac_addresses_ = ToStrings(macs);
-    device_id_ = std::move(device_id);
-    os_architecture_ = std::move(os_architecture);
-    cpu_architecture_ = std::move(cpu_architecture);
-    total_video_memory_mb_ = gpu.total_video_memory_mb;
-    free_video_memory_mb_ = gpu.free_video_memory_mb;
-    display_types_ = std::move(gpu.display_types);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      sys_info_ = sys_info;
+      total_disk_gb_ = total_disk;
+      free_disk_gb_ = free_disk;
+      cpu_brand_ = std::move(cpu_brand);
+      cpu_vendor_ = std::move(cpu_vendor);
+      cpu_id_ = std::move(cpu_id);
+      processors_ = processors;
+      total_memory_mb_ = total_memory;
+      free_memory_mb_ = free_memory;
+      hardware_model_name_ = std::move(hardware_model_name);
+      os_name_ = std::move(os_name);
+      os_version_ = std::move(os_version);
+      host_name_ = std::move(host_name);
+      account_name_ = std::move(account_name);
+      mac_addresses_ = ToStrings(macs);
+      device_id_ = std::move(device_id);
+      os_architecture_ = std::move(os_architecture);
+      cpu_architecture_ = std::move(cpu_architecture);
+      total_video_memory_mb_ = gpu.total_video_memory_mb;
+      free_video_memory_mb_ = gpu.free_video_memory_mb;
+      display_types_ = std::move(gpu.display_types);
+    }
+    // The board and Wi-Fi look-up answers on another thread, and its log
+    // line names the facts above: so it starts once they are in.
+    sys_info->GetHardwareInfo();
   });
 }
 
