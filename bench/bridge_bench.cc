@@ -165,9 +165,12 @@ struct Fixture {
     if (!test_support::EnsureBrowserLayer())
       return false;
     FileLogger::Instance()->MakeLogFolder();
-    // The page's origin is one the client's handler serves.
+    // The page's origin is one the client's handler serves; the handler's
+    // login report stays on this machine too.
     settings = std::make_unique<test_support::ScopedSettings>(
-        client::AppSettings::kServiceOrigins, "http://" + server.host());
+        std::map<std::string, std::string>{
+            {client::AppSettings::kServiceOrigins, "http://" + server.host()},
+            {client::AppSettings::kStatisticsHost, "http://" + server.host()}});
     if (!settings->loaded())
       return false;
     server.Route("/bench.html", test_support::Html(kPage));

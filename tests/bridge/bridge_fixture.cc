@@ -25,8 +25,11 @@ const char BridgeFixture::kAskScript[] =
 void BridgeFixture::SetUp() {
   ASSERT_TRUE(EnsureBrowserLayer());
   FileLogger::Instance()->MakeLogFolder();
-  settings_ = std::make_unique<ScopedSettings>(
-      client::AppSettings::kServiceOrigins, "http://" + server_.host());
+  settings_ =
+      std::make_unique<ScopedSettings>(std::map<std::string, std::string>{
+          {client::AppSettings::kServiceOrigins, "http://" + server_.host()},
+          {client::AppSettings::kStatisticsHost,
+           "http://" + statistics_.host()}});
   ASSERT_TRUE(settings_->loaded());
   router_ = CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
   thread_ = std::make_unique<client::BrowserTaskThread>();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -21,6 +22,7 @@
 #include "include/cef_browser.h"
 #include "include/wrapper/cef_message_router.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/raw_http_server.h"
 #include "tests/support/router_test_client.h"
 #include "tests/support/scoped_settings.h"
 
@@ -52,6 +54,8 @@ class BridgeFixture : public testing::Test {
 
   FakeHttpServer server_;
   FakeHttpServer other_;
+  // Where the handlers' usage reports go.
+  RawHttpServer statistics_;
   std::unique_ptr<ScopedSettings> settings_;
   CefRefPtr<CefMessageRouterBrowserSide> router_;
   std::unique_ptr<client::BrowserTaskThread> thread_;

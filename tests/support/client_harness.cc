@@ -22,6 +22,7 @@
 #include "include/views/cef_browser_view.h"
 #include "include/views/cef_display.h"
 #include "tests/support/ui_loop_watchdog.h"
+#include "util/app_settings.h"
 
 namespace test_support {
 namespace {
@@ -56,6 +57,12 @@ bool ClientHarness::StartSessionBus(const std::string& config_file) {
 std::string ClientHarness::SettingsSwitch(
     const std::map<std::string, std::string>& values) {
   CefRefPtr<CefDictionaryValue> dict = CefDictionaryValue::Create();
+  // The usage reports stay on this machine unless the test names a host.
+  if (!values.count(client::AppSettings::kStatisticsHost)) {
+    if (const int port = ReserveClosedPort(); port > 0)
+      dict->SetString(client::AppSettings::kStatisticsHost,
+                      "http://127.0.0.1:" + std::to_string(port));
+  }
   for (const auto& [key, value] : values)
     dict->SetString(key, value);
   CefRefPtr<CefValue> root = CefValue::Create();

@@ -61,7 +61,9 @@ class ClientHarness {
   FakeHttpServer& server() { return server_; }
 
   // Writes |values| as a settings file; the result is the switch that
-  // names it ("--settings-file=<path>").
+  // names it ("--settings-file=<path>"). Without a "statisticsHost" in
+  // |values|, the usage reports go to a port of 127.0.0.1 that refuses
+  // them.
   std::string SettingsSwitch(const std::map<std::string, std::string>& values);
   // Writes the start template that a production start reads from the
   // profile's domain configuration ("%lld" becomes the Unix time).
