@@ -42,6 +42,7 @@ TavriBrowserHandler::TavriBrowserHandler(CefRefPtr<CefBrowser> browser,
   security_lock_ = new TavriSecurityLock(browser_);
   device_probe_ = device_probe::DeviceProbeInterface::CreateDeviceProbe(
       &TavriBrowserHandler::CheckResult, this);
+  sys_info_ = new TavriSysInfo(task_runner_);
   FillFunctionTable();
 }
 
@@ -79,6 +80,7 @@ void TavriBrowserHandler::FillFunctionTable() {
   AddScreenRelayFunctions(function_table_);
   AddFileDialogFunctions(function_table_);
   AddMachineFunctions(function_table_);
+  AddSysInfoFunctions(function_table_);
 }
 
 // static
@@ -142,9 +144,9 @@ void TavriBrowserHandler::StartUp() {
   // once-per-process flag is taken with one exchange.
   if (start_up_called_.exchange(true))
     return;
-  // The start-up work of the services (system information and the login
-  // report, the updaters' version queries and domain configuration) runs
-  // here, on the first browser's task thread.
+  StartSysInfoWork();
+  // The updaters' version queries and domain configuration join here, on
+  // the first browser's task thread.
 }
 
 // static

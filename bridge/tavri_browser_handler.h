@@ -38,6 +38,7 @@
 #include "include/cef_browser.h"
 #include "include/cef_task.h"
 #include "include/wrapper/cef_message_router.h"
+#include "sysinfo/tavri_sys_info.h"
 
 namespace client::browser::tavri {
 
@@ -50,6 +51,8 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   static constexpr char kProduct[] = "zelvo";
   // Leaving a class uploads the logs this long afterwards.
   static constexpr int64_t kLeaveClassUploadDelayMs = 10000;
+  // The login report leaves this long after the start-up work.
+  static constexpr int64_t kLoginReportDelayMs = 3000;
 
   // |task_runner| runs the table functions (the client handler's task
   // thread). UI thread.
@@ -89,6 +92,7 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   static void AddScreenRelayFunctions(FunctionTable& table);
   static void AddFileDialogFunctions(FunctionTable& table);
   static void AddMachineFunctions(FunctionTable& table);
+  static void AddSysInfoFunctions(FunctionTable& table);
 
   // Task thread: parses |request| and runs its function.
   void Dispatch(const CefString& request,
@@ -102,6 +106,12 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   static void UploadLogs(const std::string& user_number,
                          const std::string& class_id,
                          bool upload_all);
+
+  // Task thread, once per process: collects the machine's facts and queues
+  // the login report (tavri_browser_handler_sysinfo.cc).
+  void StartSysInfoWork();
+  // Task thread: the enter-room report of the user "SetLogInfo" named.
+  void ReportEnterRoom(int user_role);
 
   // Table functions; task thread. Core (tavri_browser_handler.cc):
   void RegisterBrowserJSCallback(const CefRefPtr<CefDictionaryValue>& params,
@@ -130,6 +140,13 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   void GetLockStatus(const CefRefPtr<CefDictionaryValue>& params,
                      const CefRefPtr<Callback>& callback,
                      const CefRefPtr<CefFrame>& frame);
+  // The machine (tavri_browser_handler_sysinfo.cc):
+  void GetSystemInfo(const CefRefPtr<CefDictionaryValue>& params,
+                     const CefRefPtr<Callback>& callback,
+                     const CefRefPtr<CefFrame>& frame);
+  void GetUserSystemInfo(const CefRefPtr<CefDictionaryValue>& params,
+                         const CefRefPtr<Callback>& callback,
+                         const CefRefPtr<CefFrame>& frame);
   // The window and the browser (tavri_browser_handler_window.cc):
   void ToggleFullScreen(const CefRefPtr<CefDictionaryValue>& params,
                         const CefRefPtr<Callback>& callback,
@@ -291,6 +308,7 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   ScreenRelayLibrary screen_relay_;
   FrameSlot screen_relay_frame_;
   CefRefPtr<FileDialog> file_dialog_;
+  CefRefPtr<TavriSysInfo> sys_info_;
 
   // Who uses the page ("SetLogInfo"), for log uploads.
   std::string class_id_ = "0000";

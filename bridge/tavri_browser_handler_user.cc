@@ -31,6 +31,7 @@ void TavriBrowserHandler::SetLogInfo(
     context->SetUserNumber(user_number_);
     context->SetUserRole(user_role);
   }
+  ReportEnterRoom(user_role);
   browser_callback::OnCallbackSuccess(callback, "");
 }
 

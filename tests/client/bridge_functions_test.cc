@@ -2,8 +2,12 @@
 // function of the page's window and class state answers with its exact
 // reply and does its work in the window; a frame of another origin inside
 // the page is refused; the logs leave when the page asks, ten seconds after
-// the user leaves a class, and when the page shuts the client down.
+// the user leaves a class, and when the page shuts the client down; the
+// machine's description comes as an object and as JSON text, and the usage
+// reports reach the statistics host, the login report once per process.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,15 +27,20 @@
 #include "include/cef_parser.h"
 #include "include/cef_testing.h"
 #include "include/views/cef_display.h"
+#include "sysinfo/cpu_id.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/client_harness.h"
+#include "tests/support/machine_facts.h"
 #include "tests/support/page_queries.h"
+#include "tests/support/raw_http_server.h"
 #include "tests/support/zip_reader.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using test_support::AccountName;
 using test_support::ClientHarness;
+using test_support::HostName;
 using test_support::JsString;
 using test_support::RecordedRequest;
 
@@ -75,6 +85,26 @@ std::map<std::string, std::string> PartsOf(const RecordedRequest& request) {
   return parts;
 }
 
+int64_t UnixTimeMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string Encode(const std::string& text) {
+  return CefURIEncode(text, false).ToString();
+}
+
+// A window the page opens, whose own handler answers it; it tells the
+// opener through a channel of the origin.
+constexpr char kPopupPage[] =
+    "<!doctype html><script>"
+    "const channel = new BroadcastChannel('popup');"
+    "cefQuery({request: '{\"funcName\":\"RunCNE\"}',"
+    "  onSuccess: r => channel.postMessage(r),"
+    "  onFailure: (c, m) => channel.postMessage(m)});"
+    "</script>";
+
 class BridgeFunctionsTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -88,11 +118,12 @@ class BridgeFunctionsTest : public testing::Test {
   }
 
   std::vector<std::string> Switches() {
-    return {
-        harness_.SettingsSwitch({{"classroomHost", server().host()},
-                                 {"logUploadHost", "http://" + server().host()},
-                                 {"partnerId", "87654321"}}),
-        "--url=" + server().url("/bridge.html")};
+    return {harness_.SettingsSwitch(
+                {{"classroomHost", server().host()},
+                 {"logUploadHost", "http://" + server().host()},
+                 {"statisticsHost", "http://" + statistics_.host()},
+                 {"partnerId", "87654321"}}),
+            "--url=" + server().url("/bridge.html")};
   }
 
   test_support::FakeHttpServer& server() { return harness_.server(); }
@@ -139,6 +170,8 @@ class BridgeFunctionsTest : public testing::Test {
 
   ClientHarness harness_;
   test_support::FakeHttpServer other_;
+  // The usage reports' endpoint: it reads the form a GET carries.
+  test_support::RawHttpServer statistics_;
   test_support::PageQueries queries_{harness_};
 };
 
@@ -375,6 +408,254 @@ TEST_F(BridgeFunctionsTest, ShutdownDuringAClassClosesAtOnceWithTheLogs) {
   EXPECT_EQ(parts["room_number"], "c-8");
   EXPECT_NE(ClientHarness::ReadLogs().find("[Shutdown]Execute"),
             std::string::npos);
+}
+
+TEST_F(BridgeFunctionsTest, SystemInfoRepliesAndUsageReportsOncePerProcess) {
+  server().Route("/popup.html", test_support::Html(kPopupPage));
+  server().Route("/left", test_support::FakeResponse{200, "ok"});
+  client::MainContext* context = nullptr;
+  std::string login_token;
+  std::string login_url;
+  harness_.Then("the page", [&] {
+    if (!PageReady())
+      return false;
+    context = client::MainContext::Get();
+    login_token = context->GetLoginToken();
+    login_url = context->GetLoginUrl();
+    return true;
+  });
+  // Before any "SetLogInfo", the login report alone.
+  harness_.Then("the login report",
+                [&] { return !statistics_.requests().empty(); });
+  // The board's and Wi-Fi facts were looked up before that report left,
+  // so both replies describe the same machine.
+  harness_.Then("send both system-information queries", Now, [&] {
+    queries_.Send("object", "{\"funcName\":\"GetSystemInfo\"}");
+    queries_.Send("text", "{\"funcName\":\"GetUserSystemInfo\"}");
+  });
+  harness_.Then("both replies",
+                [&] { return queries_.Has("object") && queries_.Has("text"); });
+
+  // Each "SetLogInfo" reports the user; the values go encoded into the
+  // query and as they are into the form.
+  Expect(
+      "{\"funcName\":\"SetLogInfo\",\"params\":{\"classId\":\"c-9\","
+      "\"userNumber\":\"u 42/李&x=1\",\"userRole\":2}}",
+      kOk, [&] { return statistics_.requests().size() >= 2; });
+  Expect("{\"funcName\":\"SetEnterClass\",\"params\":{\"isEnter\":true}}", kOk);
+  // A second browser, whose handler answers only after its start-up work:
+  // that sends no second login report. Its window takes the focus, so the
+  // page leaves the class by itself once the popup has its reply, and the
+  // class's logs leave ten seconds later, well after a login report of the
+  // popup's handler would have gone.
+  harness_.Then("open a popup", Now, [&] {
+    CefEvaluateInMainFrameForTesting(
+        ClientHarness::MainBrowser(),
+        "window.popupChannel = new BroadcastChannel('popup');"
+        "popupChannel.onmessage = e => cefQuery({"
+        "  request: '{\"funcName\":\"SetEnterClass\",\"params\":"
+        "{\"isEnter\":false}}',"
+        "  onSuccess: r => fetch('/left', {method: 'POST',"
+        "    body: e.data + ' ' + r})});"
+        "window.open('/popup.html?usesCefAsPopup=1'); 0",
+        base::BindOnce([](bool, const CefString&) {}));
+  });
+  harness_.Then("the class left after the popup's reply", [&] {
+    for (const RecordedRequest& request : server().requests()) {
+      if (request.path == "/left")
+        return true;
+    }
+    return false;
+  });
+  harness_.Then("the logs of the class", [&] { return !Uploads().empty(); });
+  harness_.Then("close the windows", Now, &ClientHarness::CloseAllWindows);
+
+  const int64_t started_ms = UnixTimeMs();
+  EXPECT_EQ(harness_.Run(Switches()), 0);
+  ASSERT_TRUE(harness_.finished()) << harness_.Progress();
+
+  // The popup's handler served it; the page then left the class.
+  for (const RecordedRequest& request : server().requests()) {
+    if (request.path == "/left") {
+      EXPECT_EQ(request.body, std::string(kOk) + " " + kOk);
+    }
+  }
+
+  // The object: every member with its type, compact and in key order.
+  const std::string object_reply = queries_.Reply("object");
+  const std::string prefix = "{\"code\":0,\"data\":";
+  ASSERT_TRUE(object_reply.starts_with(prefix + "{")) << object_reply;
+  ASSERT_TRUE(object_reply.ends_with("}}")) << object_reply;
+  const std::string data = object_reply.substr(
+      prefix.size(), object_reply.size() - prefix.size() - 1);
+  CefRefPtr<CefValue> parsed = CefParseJSON(data, JSON_PARSER_RFC);
+  ASSERT_TRUE(parsed && parsed->GetType() == VTYPE_DICTIONARY) << data;
+  EXPECT_EQ(CefWriteJSON(parsed, JSON_WRITER_DEFAULT).ToString(), data);
+  CefRefPtr<CefDictionaryValue> info = parsed->GetDictionary();
+  const std::vector<std::pair<std::string, cef_value_type_t>> members = {
+      {"accountName", VTYPE_STRING},
+      {"baseBoardInfo", VTYPE_STRING},
+      {"cpuId", VTYPE_STRING},
+      {"cpuInfo", VTYPE_STRING},
+      {"cpuType", VTYPE_STRING},
+      {"displayType", VTYPE_LIST},
+      {"freeDiskSpace", VTYPE_INT},
+      {"freePhysicalMemory", VTYPE_INT},
+      {"freeVideoMemory", VTYPE_INT},
+      {"host", VTYPE_STRING},
+      {"mac", VTYPE_STRING},
+      {"osVersion", VTYPE_STRING},
+      {"ssid", VTYPE_STRING},
+      {"totalDiskSpace", VTYPE_INT},
+      {"totalPhysicalMemory", VTYPE_INT},
+      {"totalVideoMemory", VTYPE_INT},
+  };
+  CefDictionaryValue::KeyList keys;
+  info->GetKeys(keys);
+  ASSERT_EQ(keys.size(), members.size()) << data;
+  for (size_t i = 0; i < members.size(); ++i) {
+    EXPECT_EQ(keys[i].ToString(), members[i].first);
+    EXPECT_EQ(info->GetType(members[i].first), members[i].second)
+        << members[i].first;
+  }
+  EXPECT_EQ(info->GetString("host").ToString(), HostName());
+  EXPECT_EQ(info->GetString("accountName").ToString(), AccountName());
+  EXPECT_EQ(info->GetString("cpuId").ToString(),
+            client::browser::tavri::GetCpuId());
+  EXPECT_EQ(info->GetInt("totalPhysicalMemory"),
+            static_cast<int>(static_cast<int64_t>(sysconf(_SC_PHYS_PAGES)) *
+                             sysconf(_SC_PAGESIZE) / (1 << 20)));
+  EXPECT_LE(info->GetInt("freePhysicalMemory"),
+            info->GetInt("totalPhysicalMemory"));
+  // The text: the same members, as one JSON string.
+  EXPECT_EQ(queries_.Reply("text"), prefix + JsString(data) + "}");
+
+  // The reports: the login report, then the one of "SetLogInfo"; none
+  // from the popup's handler.
+  const std::vector<RecordedRequest> reports = statistics_.requests();
+  ASSERT_EQ(reports.size(), 2u);
+  const std::vector<std::string> login_keys = {"partner_id",
+                                               "client_type",
+                                               "hostname",
+                                               "time",
+                                               "device_id",
+                                               "pc_version",
+                                               "sdk_version",
+                                               "user_number",
+                                               "info_type",
+                                               "type",
+                                               "os",
+                                               "cpu",
+                                               "ram",
+                                               "play_index",
+                                               "login_token",
+                                               "product",
+                                               "arch",
+                                               "update_result",
+                                               "sys_manufacturer",
+                                               "hardware_manufacturer",
+                                               "hardware_model_namer",
+                                               "os_version",
+                                               "os_name",
+                                               "nb_processors",
+                                               "gpu_name"};
+  const std::vector<std::string> enter_room_keys = {"partner_id",
+                                                    "client_type",
+                                                    "hostname",
+                                                    "time",
+                                                    "device_id",
+                                                    "pc_version",
+                                                    "sdk_version",
+                                                    "user_number",
+                                                    "user_role",
+                                                    "info_type",
+                                                    "type",
+                                                    "os",
+                                                    "cpu",
+                                                    "ram",
+                                                    "play_index",
+                                                    "login_token",
+                                                    "product",
+                                                    "url",
+                                                    "arch",
+                                                    "sys_manufacturer",
+                                                    "hardware_manufacturer",
+                                                    "hardware_model_namer",
+                                                    "os_version",
+                                                    "os_name",
+                                                    "nb_processors",
+                                                    "gpu_name"};
+  const std::string cpu = info->GetString("cpuInfo").ToString();
+  const struct {
+    const std::vector<std::string>& keys;
+    std::map<std::string, std::string> values;
+  } expected[] = {
+      {login_keys, {{"user_number", "0"}, {"update_result", "-1"}}},
+      {enter_room_keys,
+       {{"user_number", "u%2042%2F%E6%9D%8E%26x%3D1"},
+        {"user_role", "2"},
+        {"url", Encode(login_url)}}},
+  };
+  for (size_t i = 0; i < reports.size(); ++i) {
+    SCOPED_TRACE(reports[i].target);
+    EXPECT_EQ(reports[i].method, "GET");
+    EXPECT_EQ(reports[i].path, "/video/info");
+    std::vector<std::string> sent_keys;
+    std::map<std::string, std::string> values;
+    for (const auto& [key, value] :
+         test_support::QueryPairs(reports[i].query)) {
+      sent_keys.push_back(key);
+      values[key] = value;
+    }
+    EXPECT_EQ(sent_keys, expected[i].keys);
+    for (const auto& [key, value] : expected[i].values)
+      EXPECT_EQ(values[key], value) << key;
+    EXPECT_EQ(values["partner_id"], "87654321");
+    EXPECT_EQ(values["client_type"], "1");
+    EXPECT_EQ(values["hostname"], Encode(HostName()));
+    EXPECT_EQ(values["play_index"], values["time"]);
+    EXPECT_EQ(values["login_token"], Encode(login_token));
+    EXPECT_EQ(values["product"], "zelvo");
+    EXPECT_EQ(values["arch"], "");
+    EXPECT_EQ(values["cpu"], cpu.empty() ? "unknown" : Encode(cpu));
+    EXPECT_EQ(values["os_version"],
+              Encode(info->GetString("osVersion").ToString()));
+    EXPECT_EQ(values["nb_processors"],
+              std::to_string(sysconf(_SC_NPROCESSORS_ONLN)));
+  }
+  // The login report waited its three seconds after the start.
+  const auto login_values = test_support::QueryPairs(reports[0].query);
+  EXPECT_GE(std::stoll(login_values[3].second), started_ms + 3000);
+  // The enter-room report's form: the three pairs in order, unencoded
+  // but for the address.
+  const std::vector<test_support::RecordedPart>& parts = reports[1].parts;
+  ASSERT_GE(parts.size(), 3u) << reports[1].body;
+  const std::pair<std::string, std::string> fields[] = {
+      {"url", Encode(login_url)},
+      {"user_number", "u 42/李&x=1"},
+      {"user_role", "2"}};
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(parts[k].name, fields[k].first);
+    EXPECT_EQ(parts[k].content, fields[k].second);
+  }
+
+  // Only the enter-room report is logged: its address with '-' for '%'.
+  std::vector<std::string> lines;
+  std::istringstream logs(ClientHarness::ReadLogs());
+  for (std::string line; std::getline(logs, line);) {
+    if (line.find("/video/info?") != std::string::npos)
+      lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].find('%'), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("http://" + statistics_.host() +
+                          "/video/info?partner_id=87654321&"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_NE(
+      lines[0].find("&user_number=u-2042-2F-E6-9D-8E-26x-3D1&user_role=2&"),
+      std::string::npos)
+      << lines[0];
 }
 
 }  // namespace
