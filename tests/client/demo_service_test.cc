@@ -18,6 +18,7 @@
 #include "tests/support/browser_test_env.h"
 #include "tests/support/child_process.h"
 #include "tests/support/client_harness.h"
+#include "tests/support/machine_facts.h"
 #include "tests/support/media_samples.h"
 #include "tests/support/page_queries.h"
 #include "tests/support/temp_home.h"
@@ -344,7 +345,8 @@ TEST_F(DemoServicePageTest, LaunchLinkCarriesTheEncodedClassroomAddress) {
 }
 
 // What the run command's screenshot shows: the classroom page in the
-// client, with the native bridge's first answers in its panel.
+// client, with the native bridge's first answers in its panel and the
+// machine's description in its own.
 TEST(DemoClassroomInTheClientTest, ThePanelShowsTheBridgesAnswers) {
   DemoService service;
   ASSERT_TRUE(service.Start());
@@ -358,13 +360,20 @@ TEST(DemoClassroomInTheClientTest, ThePanelShowsTheBridgesAnswers) {
   };
   std::string check =
       "(() => { const lines = [...bridgeLog.children]"
-      ".map(li => li.textContent); return lines.length === 6";
+      ".map(li => li.textContent); return lines.length === 7";
   for (const char* line : kLines)
     check += " && lines.includes(" + JsString(line) + ")";
   check +=
       " && lines.some(l => l.startsWith('push onCallbackGetDisplayList'))"
       " && lines.some(l => l.startsWith('GetNativeWindowHandle \u2192 "
-      "{\"code\":0,\"data\":{\"barHeight\":')); })()";
+      "{\"code\":0,\"data\":{\"barHeight\":'))"
+      " && lines.some(l => l.startsWith('GetSystemInfo \u2192 "
+      "{\"code\":0,\"data\":{\"accountName\":'))"
+      // The machine's panel: a row per member, the host among them.
+      " && [...systemInfo.rows].length === 16"
+      " && [...systemInfo.rows].some(r => r.cells[0].textContent === 'host'"
+      " && r.cells[1].textContent === " +
+      JsString(test_support::HostName()) + "); })()";
   harness.Then(
       "the bridge's answers on the page",
       [&] {

@@ -162,6 +162,8 @@ void DemoService::ServeClassroom(const httplib::Request& req,
              std::string(EmbeddedPage("files_panel.html")));
   ReplaceAll(page, "{{MACHINE_PANEL}}",
              std::string(EmbeddedPage("machine_panel.html")));
+  ReplaceAll(page, "{{SYSTEM_PANEL}}",
+             std::string(EmbeddedPage("system_panel.html")));
   res.set_header("Cache-Control", "no-store");
   res.set_content(page, kHtml);
 }
