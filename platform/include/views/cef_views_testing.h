@@ -7,6 +7,8 @@
 #define PLATFORM_INCLUDE_VIEWS_CEF_VIEWS_TESTING_H_
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "include/cef_types_geometry.h"
 #include "include/views/cef_button.h"
@@ -52,5 +54,19 @@ bool CefGetWindowPixelForTesting(CefRefPtr<CefWindow> window,
                                  int x,
                                  int y,
                                  cef_color_t* color);
+
+// Paints |window| off screen once and reads the pixels of |area| (window
+// coordinates) row by row as 0xAARRGGBB; false when the window is not shown
+// or |area| is empty or reaches outside it.
+bool CefGetWindowPixelsForTesting(CefRefPtr<CefWindow> window,
+                                  const CefRect& area,
+                                  std::vector<cef_color_t>* pixels);
+
+// Lets the toolkit draw text as on a machine without a font for any of
+// |characters| (UTF-8): of the system's fonts only those that have none of
+// them are used, under the system's font rules. An empty |characters|
+// brings back every font. Every widget lays out its text anew. False when
+// no font would be left or |characters| is not UTF-8.
+bool CefHideFontsForTesting(const std::string& characters);
 
 #endif  // PLATFORM_INCLUDE_VIEWS_CEF_VIEWS_TESTING_H_
