@@ -1,8 +1,9 @@
 // The main window's own title bar in a real window: its buttons and labels,
-// the minimum size, the colours the page sets, the drag area and the bar
-// height reported to the page.
+// the glyphs of the Chinese service label, the minimum size, the colours the
+// page sets, the drag area and the bar height reported to the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,6 +56,33 @@ class TitleBarTest : public testing::Test {
     cef_color_t color = 0;
     return CefGetWindowPixelForTesting(window, x, y, &color) &&
            color == expected;
+  }
+
+  // What a label shows, in its own coordinates; empty while it is not drawn.
+  struct Picture {
+    int width = 0;
+    std::vector<cef_color_t> pixels;
+    bool operator==(const Picture&) const = default;
+    bool empty() const { return pixels.empty(); }
+    // Pixels of another colour than the label's first one, its background.
+    size_t Ink() const {
+      return empty() ? 0
+                     : static_cast<size_t>(std::count_if(
+                           pixels.begin(), pixels.end(),
+                           [&](cef_color_t c) { return c != pixels[0]; }));
+    }
+  };
+  static Picture PictureOf(CefRefPtr<CefWindow> window,
+                           CefRefPtr<CefLabelButton> label) {
+    Picture picture;
+    // The bar is the window's first child, at its top left corner.
+    const CefRect bounds = label->GetBounds();
+    if (!label->IsDrawn() ||
+        !CefGetWindowPixelsForTesting(window, bounds, &picture.pixels)) {
+      return Picture();
+    }
+    picture.width = bounds.width;
+    return picture;
   }
 
   SilentServer silent_;
@@ -118,6 +146,42 @@ TEST_F(TitleBarTest, NewMainWindowShowsOnlyTheCloseButton) {
     const CefRect bounds = center->GetBounds();
     return bounds.width > 0 && bounds.x == 800 / 2 - bounds.width / 2;
   })) << center->GetBounds().x;
+}
+
+// A machine without a font for Chinese draws the service label's characters
+// as boxes. With this machine's fonts the label must look different from
+// that, while the centre label, Latin only, looks the same either way.
+TEST_F(TitleBarTest, ServiceLabelDrawsItsChineseGlyphs) {
+  ScopedSettings settings(
+      std::map<std::string, std::string>{{"servicePhone", "400-123-4567"}});
+  ASSERT_TRUE(settings.loaded());
+  // A page other than the login page shows the service label.
+  server_.Route("/classroom", Html("<p>classroom</p>"));
+  CefRefPtr<client::RootWindow> main =
+      env_->OpenMainWindow(server_.url("/classroom"));
+  ASSERT_TRUE(main);
+  CefRefPtr<CefWindow> window = WindowOf(main);
+  CefRefPtr<CefLabelButton> service = TitleBarView(main, ID_SERVICE_LABEL);
+  CefRefPtr<CefLabelButton> center = TitleBarView(main, ID_CENTER_LABEL);
+  ASSERT_TRUE(RunUntil([&] {
+    return window->IsMaximized() && service->IsDrawn() &&
+           !service->GetBounds().IsEmpty();
+  }));
+  const Picture with_fonts = PictureOf(window, service);
+  const Picture center_with_fonts = PictureOf(window, center);
+  ASSERT_FALSE(center_with_fonts.empty());
+  ASSERT_GT(with_fonts.Ink(), 0u);
+
+  ASSERT_TRUE(CefHideFontsForTesting("教学投诉客服电话"));
+  EXPECT_TRUE(RunUntil([&] {
+    const Picture boxes = PictureOf(window, service);
+    return !boxes.empty() && boxes != with_fonts;
+  })) << "the service label looks as it does without a font for Chinese";
+  EXPECT_TRUE(PictureOf(window, center) == center_with_fonts);
+
+  ASSERT_TRUE(CefHideFontsForTesting(""));
+  EXPECT_TRUE(
+      RunUntil([&] { return PictureOf(window, service) == with_fonts; }));
 }
 
 TEST_F(TitleBarTest, ChangedColoursPaintTheBar) {
