@@ -3,8 +3,9 @@
 # free port), with run-time settings of its own in a temporary file, so that
 # the user's settings are left alone. With a display the client starts at
 # the login page and runs until its window is closed; without one it runs on
-# a virtual display with the classroom page until the page shows the
-# answers of the native bridge, a screenshot is saved, and a few seconds
+# a virtual display, first at the login page until it is painted, then with
+# the classroom page until the page shows the answers of the native bridge;
+# a screenshot of each is saved, and the second run lasts a few seconds
 # more.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -52,8 +53,9 @@ client_ended() {
   ! alive "$client_pid"
 }
 
-bridge_answers_shown() {
-  grep -qx 'page loaded: bridge' "$work/demo.log"
+# Whether the demo service heard that the page's view |1| was painted.
+page_shown() {
+  grep -qx "page loaded: $1" "$work/demo.log"
 }
 
 # Tells why the client did not get as far as expected.
@@ -91,29 +93,45 @@ fi
 
 solvenda_display_start
 echo "No display: running the client on a virtual display ($DISPLAY)."
-"$client" "--url=$origin/classroom/index.html" "--settings-file=$settings" \
-  >"$work/client.log" 2>&1 &
-client_pid=$!
-for ((waited = 0; waited < page_timeout_s * 10; waited++)); do
-  bridge_answers_shown && break
-  alive "$client_pid" || client_failed "The client ended before its page loaded."
-  sleep 0.1
-done
-bridge_answers_shown ||
-  client_failed "The classroom page did not show the bridge's answers within ${page_timeout_s} s."
-# The page reports its painted answers; give the window a moment to settle.
-sleep 1
-shot="$PWD/solvenda-screenshot.png"
-"$screenshot_tool" "$shot"
-echo "Screenshot of the client's window: $shot"
+
+# Starts the client at |1| and waits until its page's view |2| is painted.
+start_client() {
+  "$client" "--url=$1" "--settings-file=$settings" >>"$work/client.log" 2>&1 &
+  client_pid=$!
+  for ((waited = 0; waited < page_timeout_s * 10; waited++)); do
+    page_shown "$2" && break
+    alive "$client_pid" || client_failed "The client ended before its page loaded."
+    sleep 0.1
+  done
+  page_shown "$2" ||
+    client_failed "The page $1 was not shown within ${page_timeout_s} s."
+  # The page reports its painted view; give the window a moment to settle.
+  sleep 1
+}
+
+# Saves the screen as |1| in the current folder.
+save_screenshot() {
+  "$screenshot_tool" "$PWD/$1"
+  echo "Screenshot of the client's window: $PWD/$1"
+}
+
+stop_client() {
+  alive "$client_pid" || client_failed "The client ended on its own."
+  kill -TERM "$client_pid"
+  if ! solvenda_wait_until 100 client_ended; then
+    echo "The client did not end within 10 s of SIGTERM; killing it." >&2
+    kill -KILL "$client_pid" 2>/dev/null || true
+  fi
+  wait "$client_pid" 2>/dev/null || true
+  client_pid=""
+  echo "Closed the client (SIGTERM)."
+}
+
+start_client "$origin/course/index.html#/studentLogin" studentLogin
+save_screenshot solvenda-login.png
+stop_client
+start_client "$origin/classroom/index.html" bridge
+save_screenshot solvenda-classroom.png
 echo "The client keeps running for ${linger_s} s, then it is closed with SIGTERM."
 sleep "$linger_s"
-alive "$client_pid" || client_failed "The client ended on its own."
-kill -TERM "$client_pid"
-if ! solvenda_wait_until 100 client_ended; then
-  echo "The client did not end within 10 s of SIGTERM; killing it." >&2
-  kill -KILL "$client_pid" 2>/dev/null || true
-fi
-wait "$client_pid" 2>/dev/null || true
-client_pid=""
-echo "Closed the client (SIGTERM)."
+stop_client
