@@ -5,12 +5,13 @@
 # else), the desktop entry's contents and that no maintainer script can
 # touch the users' profiles on removal.
 #
-# Usage: deb_package_test.sh <cpack> <build dir> <source dir> <version>
+# Usage: deb_package_test.sh <cmake> <cpack> <build dir> <source dir> <version>
 set -euo pipefail
-cpack=$1
-build=$2
-source_root=$3
-version=$4
+cmake=$1
+cpack=$2
+build=$3
+source_root=$4
+version=$5
 root=/opt/solvenda
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -75,6 +76,15 @@ for file in "$source_root"/resources/*.html "$source_root"/resources/*.css \
             "$source_root"/resources/*.png; do
   wanted+=("$root/Resources/$(basename "$file")")
 done
+# And everything that "cmake --install" of the build lays out in a tree.
+if ! "$cmake" --install "$build" --prefix "$scratch/plain" \
+  >"$scratch/install.log" 2>&1; then
+  cat "$scratch/install.log" >&2
+  fail "cmake --install"
+fi
+while IFS= read -r file; do
+  wanted+=("$root/$file")
+done < <(cd "$scratch/plain" && find . \( -type f -o -type l \) | sed 's|^\./||')
 for path in "${wanted[@]}"; do
   has_path "$path" || fail "the package lacks $path"
 done
