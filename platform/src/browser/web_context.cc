@@ -181,11 +181,27 @@ void WebContext::ConfigureContext() {
   // file system, which breaks every later WebKit process there; everyone
   // else gets it. CefSettings::no_sandbox is deliberately not consulted.
   webkit_web_context_set_sandbox_enabled(context, getuid() != 0);
+  // The sandboxed web process sees only the system's folders and those
+  // named here: without this one it would not find the extension, and pages
+  // would run without the bridge. Read-only, and before any web process.
+  const std::string extensions = ExtensionDirectory();
+  if (!extensions.empty())
+    webkit_web_context_add_path_to_sandbox(context, extensions.c_str(), TRUE);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
   SetPreferredLanguages();
   initialize_extensions_ = GSignalConnection::Connect(
       context, "initialize-web-extensions",
       G_CALLBACK(&WebContext::OnInitializeWebExtensions), this);
+}
+
+std::string WebContext::ExtensionDirectory() const {
+  std::string directory = settings_.browser_subprocess_path.ToString();
+  if (directory.empty()) {
+    CefString module_dir;
+    if (CefGetPath(PK_DIR_MODULE, module_dir))
+      directory = module_dir.ToString();
+  }
+  return directory;
 }
 
 void WebContext::SetPreferredLanguages() {
@@ -209,12 +225,7 @@ void WebContext::SetPreferredLanguages() {
 void WebContext::OnInitializeWebExtensions(WebKitWebContext* context,
                                            gpointer data) {
   auto* self = static_cast<WebContext*>(data);
-  std::string directory = self->settings_.browser_subprocess_path.ToString();
-  if (directory.empty()) {
-    CefString module_dir;
-    if (CefGetPath(PK_DIR_MODULE, module_dir))
-      directory = module_dir.ToString();
-  }
+  const std::string directory = self->ExtensionDirectory();
   if (!directory.empty())
     webkit_web_context_set_web_extensions_directory(context, directory.c_str());
   GVariant* fields[] = {g_variant_new_string(kInternalScheme),

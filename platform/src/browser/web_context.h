@@ -57,6 +57,9 @@ class WebContext {
   // is no profile or its folders cannot be made.
   void CreateDataManager();
   void ConfigureContext();
+  // Where the web-process extension lies: the settings' subprocess path,
+  // else the module folder; empty when neither is known.
+  std::string ExtensionDirectory() const;
   void SetPreferredLanguages();
   // The extension's start data, built anew for every web process.
   static void OnInitializeWebExtensions(WebKitWebContext* context,
