@@ -19,12 +19,14 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -106,6 +108,88 @@ class EchoHandler : public CefMessageRouterBrowserSide::Handler {
   std::vector<Clock::time_point> arrivals;
 };
 
+// Where a handler query's time goes, for the breakdown benchmark: when the
+// task thread starts its task, when the function answers (task thread) and
+// when the UI thread runs what was posted right behind the answer.
+struct Breakdown {
+  std::mutex mutex;
+  std::vector<Clock::time_point> task_starts;
+  std::vector<Clock::time_point> answers;
+  std::vector<Clock::time_point> ui_after_answers;
+  std::atomic<bool> on{false};
+  void Note(std::vector<Clock::time_point>& times) {
+    const auto now = Clock::now();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (on)
+      times.push_back(now);
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex);
+    task_starts.clear();
+    answers.clear();
+    ui_after_answers.clear();
+  }
+};
+Breakdown g_breakdown;
+
+// The task thread's runner, noting when each task starts.
+class TimingRunner : public CefTaskRunner {
+ public:
+  explicit TimingRunner(CefRefPtr<CefTaskRunner> inner) : inner_(inner) {}
+  bool IsSame(CefRefPtr<CefTaskRunner> that) override {
+    return that.get() == this || inner_->IsSame(that);
+  }
+  bool BelongsToCurrentThread() override {
+    return inner_->BelongsToCurrentThread();
+  }
+  bool BelongsToThread(CefThreadId thread_id) override {
+    return inner_->BelongsToThread(thread_id);
+  }
+  bool PostTask(CefRefPtr<CefTask> task) override {
+    return inner_->PostTask(Wrap(task));
+  }
+  bool PostDelayedTask(CefRefPtr<CefTask> task, int64_t delay_ms) override {
+    return inner_->PostDelayedTask(Wrap(task), delay_ms);
+  }
+
+ private:
+  // Unchanged outside the breakdown, so that the other figures pay nothing.
+  static CefRefPtr<CefTask> Wrap(CefRefPtr<CefTask> task) {
+    if (!g_breakdown.on)
+      return task;
+    return CefCreateClosureTask(base::BindOnce(
+        [](CefRefPtr<CefTask> inner) {
+          g_breakdown.Note(g_breakdown.task_starts);
+          inner->Execute();
+        },
+        task));
+  }
+  CefRefPtr<CefTaskRunner> inner_;
+  IMPLEMENT_REFCOUNTING(TimingRunner);
+};
+
+// A query's callback, noting when it is answered.
+class TimingCallback : public CefMessageRouterBrowserSide::Callback {
+ public:
+  explicit TimingCallback(
+      CefRefPtr<CefMessageRouterBrowserSide::Callback> inner)
+      : inner_(inner) {}
+  void Success(const CefString& response) override {
+    g_breakdown.Note(g_breakdown.answers);
+    inner_->Success(response);
+    CefPostTask(TID_UI, base::BindOnce([] {
+                  g_breakdown.Note(g_breakdown.ui_after_answers);
+                }));
+  }
+  void Failure(int error_code, const CefString& error_message) override {
+    inner_->Failure(error_code, error_message);
+  }
+
+ private:
+  CefRefPtr<CefMessageRouterBrowserSide::Callback> inner_;
+  IMPLEMENT_REFCOUNTING(TimingCallback);
+};
+
 // Notes when each query arrives, then hands it to the client's query
 // handler.
 class TimedHandler : public CefMessageRouterBrowserSide::Handler {
@@ -120,6 +204,8 @@ class TimedHandler : public CefMessageRouterBrowserSide::Handler {
       bool persistent,
       CefRefPtr<CefMessageRouterBrowserSide::Callback> callback) override {
     Arrived(arrivals);
+    if (g_breakdown.on)
+      callback = new TimingCallback(callback);
     return inner_->OnQuery(browser, frame, query_id, request, persistent,
                            callback);
   }
@@ -185,8 +271,8 @@ struct Fixture {
     if (!browser)
       return false;
     task_thread = std::make_unique<client::BrowserTaskThread>();
-    client::browser::tavri::CreateMessageHandlers(client_handlers, browser,
-                                                  task_thread->runner());
+    client::browser::tavri::CreateMessageHandlers(
+        client_handlers, browser, new TimingRunner(task_thread->runner()));
     InstallRawChannel();
     return test_support::WaitForScript(browser,
                                        "typeof bridgeLoop === 'function'");
@@ -424,6 +510,65 @@ void BM_HandlerAndRawOneMegabyteInTurns(benchmark::State& state) {
   RunInTurns(state, 21, kMegabyteRequest, kMegabyte, __func__);
 }
 BENCHMARK(BM_HandlerAndRawOneMegabyteInTurns)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Where the handler's round trip goes: arrival → task start (trust check
+// and the hop to the task thread), → answer (parse, function, reply
+// envelope), → UI (the hop back and the reply's delivery), → next arrival
+// (the page and the transport).
+void RunBreakdown(benchmark::State& state, int n, const std::string& request) {
+  g_fixture->UseClientHandler();
+  std::vector<double> to_task, to_answer, to_ui, to_next;
+  auto us = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+  };
+  for ([[maybe_unused]] auto _ : state) {
+    g_breakdown.Clear();
+    g_breakdown.on = true;
+    std::vector<Clock::time_point>& arrivals =
+        g_fixture->timed_handler->arrivals;
+    RunBridgeLoop(n, request, arrivals);
+    // The last query's answer and what follows it.
+    test_support::EvaluateInMainFrame(g_fixture->browser, "0");
+    g_breakdown.on = false;
+    // The last arrival's answer may still be on its way.
+    std::lock_guard<std::mutex> lock(g_breakdown.mutex);
+    const size_t count = std::min(
+        {arrivals.size() - 1, g_breakdown.task_starts.size(),
+         g_breakdown.answers.size(), g_breakdown.ui_after_answers.size()});
+    for (size_t i = 0; i < count; ++i) {
+      to_task.push_back(us(arrivals[i], g_breakdown.task_starts[i]));
+      to_answer.push_back(
+          us(g_breakdown.task_starts[i], g_breakdown.answers[i]));
+      to_ui.push_back(
+          us(g_breakdown.answers[i], g_breakdown.ui_after_answers[i]));
+      to_next.push_back(us(g_breakdown.ui_after_answers[i], arrivals[i + 1]));
+    }
+  }
+  auto median = [](std::vector<double> v) {
+    if (v.empty())
+      return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["to_task_us"] = median(to_task);
+  state.counters["to_answer_us"] = median(to_answer);
+  state.counters["to_ui_us"] = median(to_ui);
+  state.counters["to_next_us"] = median(to_next);
+}
+
+void BM_HandlerRoundTripBreakdown(benchmark::State& state) {
+  RunBreakdown(state, 2001, "'{\"funcName\":\"RunCNE\"}'");
+}
+BENCHMARK(BM_HandlerRoundTripBreakdown)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_HandlerOneMegabyteBreakdown(benchmark::State& state) {
+  RunBreakdown(state, 51, kMegabyteRequest);
+}
+BENCHMARK(BM_HandlerOneMegabyteBreakdown)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
