@@ -126,6 +126,31 @@ TEST(TavriCurlSendGetRequestTest, FailsOnOtherStatusesRefusalAndSilence) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
+TEST(TavriCurlSendPostRequestTest, SendsTheJsonTextAsTheWholeBody) {
+  FakeHttpServer server;
+  server.Route("/report", FakeResponse{200, "ok"});
+  server.Route("/broken", FakeResponse{500, "oops"});
+  const std::string json = R"({"name":"课堂 \"1\"","ids":[1,2]})";
+
+  CefRefPtr<TavriCurl> curl(
+      new TavriCurl(server.host() + "/report", {{"data", json}}));
+  EXPECT_TRUE(curl->SendPostRequest());
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].body, json);
+  auto type = requests[0].headers.find("Content-Type");
+  ASSERT_NE(type, requests[0].headers.end());
+  EXPECT_EQ(type->second, "application/json");
+
+  CefRefPtr<TavriCurl> refused_status(
+      new TavriCurl(server.url("/broken"), {{"data", json}}));
+  EXPECT_FALSE(refused_status->SendPostRequest());
+  CefRefPtr<TavriCurl> unreachable(
+      new TavriCurl(std::string(kRefusedHost) + "/report", {{"data", json}}));
+  EXPECT_FALSE(unreachable->SendPostRequest());
+}
+
 TEST(TavriCurlResolveHostTest, TrueForAnyAnswerFalseWhenUnreachable) {
   FakeHttpServer server;  // answers 404 to everything
   CefRefPtr<TavriCurl> answering(new TavriCurl(server.host()));
