@@ -26,6 +26,10 @@ set(SOLVENDA_STATISTICS_HOST "https://stat.solvenda.example" CACHE STRING
     "Host of the usage reports, with scheme (a bare host is reached over https)")
 set(SOLVENDA_REPORT_INFO_TYPE "01" CACHE STRING
     "Report type of the usage reports (two digits)")
+set(SOLVENDA_UPLOAD_API_HOST "https://upload.solvenda.example" CACHE STRING
+    "Recording upload API host, with scheme (a bare host is reached over https)")
+set(SOLVENDA_UPLOAD_API_TEST_HOST "https://upload-test.solvenda.example"
+    CACHE STRING "Recording upload API host of the test environment, with scheme")
 
 if(NOT DEFINED SOLVENDA_REVISION)
   execute_process(

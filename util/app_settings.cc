@@ -25,6 +25,8 @@ std::map<std::string, std::string> BuildDefaults() {
       {AppSettings::kTestClassroomHost, build_config::kTestClassroomHost},
       {AppSettings::kLogUploadHost, build_config::kLogUploadHost},
       {AppSettings::kStatisticsHost, build_config::kStatisticsHost},
+      {AppSettings::kUploadApiHost, build_config::kUploadApiHost},
+      {AppSettings::kUploadApiTestHost, build_config::kUploadApiTestHost},
       {AppSettings::kPartnerId, build_config::kPartnerId},
       {AppSettings::kProbeHost, build_config::kProbeHost},
       {AppSettings::kServicePhone, build_config::kServicePhone},

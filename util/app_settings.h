@@ -22,6 +22,10 @@ class AppSettings {
   // Host of the usage reports; with or without scheme, https when it has
   // none.
   static constexpr char kStatisticsHost[] = "statisticsHost";
+  // Hosts of the recording upload API, production and test environment;
+  // with or without scheme, https when it has none.
+  static constexpr char kUploadApiHost[] = "uploadApiHost";
+  static constexpr char kUploadApiTestHost[] = "uploadApiTestHost";
   static constexpr char kPartnerId[] = "partnerId";
   // Host (optionally with port or scheme) probed when a page fails to load.
   static constexpr char kProbeHost[] = "probeHost";

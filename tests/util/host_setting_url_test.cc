@@ -65,5 +65,21 @@ TEST(HostSettingUrlTest, ServiceHostsGoOverHttpsUnlessTheSettingsSayHttp) {
   }
 }
 
+TEST(HostSettingUrlTest, TheUploadApiGoesOverHttpsUnlessTheSettingsSayHttp) {
+  for (const char* key :
+       {AppSettings::kUploadApiHost, AppSettings::kUploadApiTestHost}) {
+    SCOPED_TRACE(key);
+    AppSettings::Get()->Reset();
+    const std::string built_in = AppSettings::Get()->GetUrl(key);
+    EXPECT_EQ(built_in.rfind("https://", 0), 0u) << built_in;
+    for (const char* value : {"127.0.0.1:8080", "http://127.0.0.1:8080"}) {
+      test_support::ScopedSettings settings(key, value);
+      ASSERT_TRUE(settings.loaded());
+      EXPECT_EQ(AppSettings::Get()->GetUrl(key),
+                value[0] == 'h' ? value : std::string("https://") + value);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace client
