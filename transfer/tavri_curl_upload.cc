@@ -1,9 +1,11 @@
 // TavriCurl: the background upload of one file, on its own thread.
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "diagnostics/file_logger.h"
@@ -15,6 +17,20 @@ namespace client::tavri {
 namespace {
 
 constexpr char kUploadResultName[] = "onUploadFileComplete";
+constexpr char kSizeChanged[] = "file size changed during upload";
+
+// The value of a "Content-Length:" header line, -1 for other lines.
+int64_t AnnouncedLength(const std::string& line) {
+  constexpr char kName[] = "content-length:";
+  constexpr size_t kNameLength = sizeof(kName) - 1;
+  if (line.size() <= kNameLength ||
+      strncasecmp(line.c_str(), kName, kNameLength) != 0) {
+    return -1;
+  }
+  char* end = nullptr;
+  const long long value = strtoll(line.c_str() + kNameLength, &end, 10);
+  return end && *end == '\0' && value >= 0 ? value : -1;
+}
 
 CefRefPtr<CefDictionaryValue> UploadResult(int code,
                                            const std::string& msg,
@@ -136,6 +152,16 @@ CefRefPtr<CefDictionaryValue> TavriCurl::Upload(
     const std::string line = header->GetString(i).ToString();
     TAVRI_LOG("curl header is %s", line.c_str());
     headers.Append(line.c_str());
+    // A length announced by the caller replaces libcurl's own: one that is
+    // not the file's any more would send a body of the wrong length.
+    const int64_t announced = AnnouncedLength(line);
+    if (announced >= 0 && announced != source.size)
+      source.changed = true;
+  }
+  if (source.changed) {
+    TAVRI_LOG("File upload failed, res: %s", kSizeChanged);
+    stop_upload_ = true;
+    return UploadResult(kUploadTransferFailed, kSizeChanged, id);
   }
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   SetCommonOptions(curl.get(), limits_);

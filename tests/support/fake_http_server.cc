@@ -119,6 +119,9 @@ FakeHttpServer::FakeHttpServer()
   server_->new_task_queue = [] {
     return new httplib::ThreadPool(kWorkerThreads);
   };
+  // An idle kept-alive connection (the browser keeps them) holds the
+  // server's end for this long.
+  server_->set_keep_alive_timeout(1);
   auto answer = [this](const httplib::Request& req, httplib::Response& res,
                        std::string body, std::vector<RecordedPart> parts,
                        int64_t body_size) {

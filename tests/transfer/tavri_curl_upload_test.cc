@@ -233,6 +233,22 @@ TEST(TavriCurlUploadTest, AFileThatChangesSizeWhileSentFails) {
   }
 }
 
+TEST(TavriCurlUploadTest, ALengthAnnouncedForAnotherSizeSendsNothing) {
+  // The caller read the size earlier; the file changed since.
+  test_support::TempDir dir;
+  const std::string file = dir.path() + "/rec.mp4";
+  ASSERT_TRUE(test_support::WriteFile(file, "now longer than before"));
+  FakeHttpServer server;
+  server.Route("/store", FakeResponse{200, ""});
+  CefRefPtr<CefDictionaryValue> params = Params(server.url("/store"), file, 5);
+  params->GetList("header")->SetString(3, "Content-Length: 5");
+  const auto report = Upload(params);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->code, -303);
+  EXPECT_EQ(report->msg, "file size changed during upload");
+  EXPECT_TRUE(server.requests().empty());
+}
+
 TEST(TavriCurlUploadTest, StopEndsTheTransferAndItsThread) {
   test_support::TempDir dir;
   const std::string file = dir.path() + "/rec.mp4";
