@@ -107,6 +107,9 @@ class TavriCurl : public CefBaseRefCounted {
   // Stops a running download (its file is removed and no callback runs)
   // and waits for its thread.
   void StopDownloading();
+  // Only asks the download to stop, without waiting: an owner stopping many
+  // asks them all first, so that they end together.
+  void RequestStopDownloading() { stop_download_ = true; }
   CefString GetUrl() const { return url_; }
   CefString GetFileName() const { return file_name_; }
 

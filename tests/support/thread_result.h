@@ -35,6 +35,13 @@ class ThreadResults {
     return values_.front();
   }
 
+  // Whether |count| results have come within |timeout_ms|.
+  bool WaitForCount(size_t count, int timeout_ms = 60000) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return arrived_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                             [&] { return values_.size() >= count; });
+  }
+
   std::vector<T> values() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return values_;
