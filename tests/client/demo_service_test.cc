@@ -15,6 +15,7 @@
 #include "include/cef_browser.h"
 #include "include/cef_parser.h"
 #include "include/cef_testing.h"
+#include "include/cef_values.h"
 #include "tests/support/browser_test_env.h"
 #include "tests/support/child_process.h"
 #include "tests/support/client_harness.h"
@@ -212,6 +213,96 @@ TEST_F(DemoServiceTest, TakesUsageReportsAndLogsOnlyTheirKind) {
   }
 }
 
+// The JSON object of a reply; null when it is not one.
+CefRefPtr<CefDictionaryValue> JsonObject(const std::string& text) {
+  CefRefPtr<CefValue> value = CefParseJSON(text, JSON_PARSER_RFC);
+  return value ? value->GetDictionary() : nullptr;
+}
+
+TEST_F(DemoServiceTest, UploadApiTakesARecordingInThreeSteps) {
+  auto client = service_.Client();
+  const std::string token = "c2VjcmV0LXRva2Vu";
+  httplib::Result init = client->Get(
+      "/web/playback/uploadInit?room_id=r1&user_number=u1"
+      "&file_name=%E5%9B%9E%E6%94%BE.mp4&token=" +
+      token);
+  ASSERT_TRUE(init);
+  CefRefPtr<CefDictionaryValue> answer = JsonObject(init->body);
+  ASSERT_TRUE(answer) << init->body;
+  EXPECT_EQ(answer->GetInt("code"), 0);
+  CefRefPtr<CefDictionaryValue> data = answer->GetDictionary("data");
+  ASSERT_TRUE(data);
+  const std::string fid = data->GetString("fid").ToString();
+  const std::string upload_url = data->GetString("upload_url").ToString();
+  ASSERT_EQ(upload_url.rfind(service_.Origin() + "/storage/", 0), 0u)
+      << upload_url;
+
+  // Nothing stored yet: the service does not complete it.
+  httplib::Result early = client->Get(
+      "/web/playback/uploadComplete?fid=" + fid + "&token=" + token);
+  ASSERT_TRUE(early);
+  EXPECT_EQ(JsonObject(early->body)->GetInt("code"), 2);
+
+  const std::string body(300000, 'r');
+  httplib::Result stored = client->Post(
+      upload_url.substr(service_.Origin().size()), body, "text/plain");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->status, 200);
+  httplib::Result complete =
+      client->Get("/web/playback/uploadComplete?fid=" + fid +
+                  "&room_id=r1&user_number=u1&total_parts=1&token=" + token);
+  ASSERT_TRUE(complete);
+  answer = JsonObject(complete->body);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->GetInt("code"), 0);
+  EXPECT_EQ(answer->GetDictionary("data")->GetInt("size"), 300000);
+  EXPECT_TRUE(
+      service_.WaitForLogLine("upload complete: " + fid + ", 300000 bytes"));
+
+  // A cancelled file id is gone; an init without a token is refused.
+  ASSERT_TRUE(client->Get("/web/playback/uploadCancel?fid=" + fid));
+  EXPECT_EQ(client
+                ->Post(upload_url.substr(service_.Origin().size()), body,
+                       "text/plain")
+                ->status,
+            404);
+  httplib::Result refused = client->Get(
+      "/web/playback/uploadInit?room_id=r1&user_number=u1&file_name=a.mp4");
+  ASSERT_TRUE(refused);
+  EXPECT_NE(JsonObject(refused->body)->GetInt("code"), 0);
+  for (const std::string& line : service_.log())
+    EXPECT_EQ(std::string::npos, line.find(token)) << line;
+}
+
+TEST_F(DemoServiceTest, ServesTheStudyMaterialsItLists) {
+  auto client = service_.Client();
+  for (const bool broken : {false, true}) {
+    SCOPED_TRACE(broken ? "with a withdrawn file" : "all there");
+    httplib::Result list =
+        client->Get(broken ? "/materials/list?broken=1" : "/materials/list");
+    ASSERT_TRUE(list);
+    CefRefPtr<CefValue> value = CefParseJSON(list->body, JSON_PARSER_RFC);
+    ASSERT_TRUE(value && value->GetList()) << list->body;
+    CefRefPtr<CefListValue> items = value->GetList();
+    ASSERT_GE(items->GetSize(), 3u);
+    int missing = 0;
+    for (size_t i = 0; i < items->GetSize(); ++i) {
+      CefRefPtr<CefDictionaryValue> item = items->GetDictionary(i);
+      const std::string url = item->GetString("fileUrl").ToString();
+      ASSERT_EQ(url.rfind(service_.Origin() + "/materials/", 0), 0u) << url;
+      httplib::Result file = client->Get(url.substr(service_.Origin().size()));
+      ASSERT_TRUE(file);
+      if (file->status == 404) {
+        ++missing;
+        continue;
+      }
+      EXPECT_EQ(static_cast<int>(file->body.size()), item->GetInt("fileSize"))
+          << url;
+    }
+    EXPECT_EQ(missing, broken ? 1 : 0);
+  }
+}
+
 TEST(DemoServiceArgumentsTest, RefusesBadArguments) {
   for (const char* arg :
        {"--port=abc", "--port=70000", "--port=-1", "--bogus"}) {
@@ -324,6 +415,39 @@ TEST_F(DemoServicePageTest, ClassroomShowsTheLastPush) {
       "about:blank", 0);
   ASSERT_TRUE(test_support::WaitForScript(browser_, "window.pushCount === 2"));
   EXPECT_EQ("\"LeaveClass · push 2\"", Text("push"));
+}
+
+TEST_F(DemoServicePageTest, ClassroomShowsTheTransferPushes) {
+  Open("/classroom/index.html");
+  // The sample recording the page offers exists on this machine.
+  const std::optional<std::string> sample = test_support::EvaluateInMainFrame(
+      browser_, "document.getElementById('recordingPath').value");
+  ASSERT_TRUE(sample && sample->size() > 2);
+  EXPECT_TRUE(std::filesystem::is_regular_file(
+      CefParseJSON(*sample, JSON_PARSER_RFC)->GetString().ToString()));
+
+  struct Case {
+    const char* push;
+    const char* element;
+    const char* text;
+  } cases[] = {
+      {R"({"funcName":"UploadFileComplete","params":{"code":0,"fid":"demo-3","id":2}})",
+       "uploadStatus", "\"Upload 2 done: file id demo-3\""},
+      {R"({"funcName":"UploadFileComplete","params":{"code":-303,"fid":"","id":2}})",
+       "uploadStatus", "\"Upload 2 failed with code -303\""},
+      {R"({"funcName":"StudyMaterialsCallback","params":{"code":-1,"error_msg":"Downloading failed","fail_urls":[{"errorCode":-1,"fileName":"a.pdf","fileUrl":"http://x/a.pdf"}]}})",
+       "materialsFailures", "\"a.pdf (-1): http://x/a.pdf\""},
+      {R"({"funcName":"StudyMaterialsCallback","params":{"code":0}})",
+       "materialsStatus", "\"All materials saved.\""},
+  };
+  int count = 0;
+  for (const Case& c : cases) {
+    browser_->GetMainFrame()->ExecuteJavaScript(
+        std::string("onCefCallback(") + c.push + ")", "about:blank", 0);
+    ASSERT_TRUE(test_support::WaitForScript(
+        browser_, "window.pushCount === " + std::to_string(++count)));
+    EXPECT_EQ(c.text, Text(c.element)) << c.push;
+  }
 }
 
 TEST_F(DemoServicePageTest, LaunchLinkCarriesTheEncodedClassroomAddress) {

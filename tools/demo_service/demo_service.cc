@@ -1,6 +1,7 @@
 #include "tools/demo_service/demo_service.h"
 
 #include <cctype>
+#include <cstdio>
 #include <string_view>
 
 #include "tools/demo_service/demo_pages.h"
@@ -72,6 +73,23 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
+// |text| as a JavaScript string literal that cannot end its script block.
+std::string ScriptString(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\' || c == '<' ||
+        std::iscntrl(static_cast<unsigned char>(c))) {
+      char escape[8];
+      snprintf(escape, sizeof(escape), "\\u%04x",
+               static_cast<unsigned char>(c));
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
 std::string ViewName(std::string_view raw) {
   std::string view;
   for (char c : raw.substr(0, kMaxViewLength)) {
@@ -83,14 +101,21 @@ std::string ViewName(std::string_view raw) {
 
 }  // namespace
 
-DemoService::DemoService(std::ostream& log) : log_(log) {
+DemoService::DemoService(std::ostream& log)
+    : log_(log), upload_api_([this](const std::string& line) { Log(line); }) {
   AddRoutes();
 }
 
 int DemoService::Bind(int port) {
-  if (port == 0)
-    return server_.bind_to_any_port("127.0.0.1");
-  return server_.bind_to_port("127.0.0.1", port) ? port : -1;
+  const int bound = port == 0 ? server_.bind_to_any_port("127.0.0.1")
+                    : server_.bind_to_port("127.0.0.1", port) ? port
+                                                              : -1;
+  if (bound > 0) {
+    const std::string origin = "http://127.0.0.1:" + std::to_string(bound);
+    upload_api_.SetOrigin(origin);
+    materials_.SetOrigin(origin);
+  }
+  return bound;
 }
 
 bool DemoService::Serve() {
@@ -134,6 +159,8 @@ void DemoService::AddRoutes() {
               });
   server_.Get("/favicon.ico", [](const httplib::Request&,
                                  httplib::Response& res) { res.status = 204; });
+  upload_api_.AddRoutes(server_);
+  materials_.AddRoutes(server_);
   // Paths only: query strings may hold tokens.
   server_.set_logger(
       [this](const httplib::Request& req, const httplib::Response& res) {
@@ -164,6 +191,8 @@ void DemoService::ServeClassroom(const httplib::Request& req,
              std::string(EmbeddedPage("machine_panel.html")));
   ReplaceAll(page, "{{SYSTEM_PANEL}}",
              std::string(EmbeddedPage("system_panel.html")));
+  ReplaceAll(page, "{{SAMPLE_RECORDING_JSON}}",
+             ScriptString(upload_api_.sample_recording()));
   res.set_header("Cache-Control", "no-store");
   res.set_content(page, kHtml);
 }

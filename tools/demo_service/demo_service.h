@@ -1,9 +1,11 @@
 // A small stand-in for the classroom service, on 127.0.0.1 only: the student
 // login page the client starts with, a classroom page that shows what the
 // client brings along (user agent, cookies, the native bridge's replies and
-// pushes), a page with a launch link, the log-upload endpoint and the
-// statistics endpoint of the usage reports. Each request is logged as one
-// line, without query strings or cookie values, which may carry credentials.
+// pushes) and drives its transfers (a recording upload, the study
+// materials), a page with a launch link, the log-upload endpoint, the
+// statistics endpoint of the usage reports, and the upload API and the
+// materials behind the transfers. Each request is logged as one line,
+// without query strings or cookie values, which may carry credentials.
 //
 // Threading: Bind and Serve on one thread; Stop from any thread; handlers
 // run on the server's worker threads and share only the log.
@@ -15,6 +17,9 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+
+#include "tools/demo_service/demo_materials.h"
+#include "tools/demo_service/demo_upload_api.h"
 
 namespace solvenda_demo {
 
@@ -43,6 +48,8 @@ class DemoService {
   httplib::Server server_;
   std::mutex log_mutex_;
   std::ostream& log_;
+  DemoUploadApi upload_api_;
+  DemoMaterials materials_;
 };
 
 }  // namespace solvenda_demo
