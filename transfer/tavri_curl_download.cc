@@ -21,6 +21,7 @@ static_assert(std::is_same_v<curl_off_t, int64_t>,
 
 namespace {
 
+constexpr long kReceiveBufferSize = 256 * 1024;
 // Tries for a temporary name nobody else holds.
 constexpr int kTemporaryNameTries = 8;
 
@@ -143,6 +144,8 @@ TavriCurl::DownloadOutcome TavriCurl::Fetch() {
   curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, write_data);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &sink);
+  // Larger reads than libcurl's 16 KiB: fewer calls for a large file.
+  curl_easy_setopt(curl.get(), CURLOPT_BUFFERSIZE, kReceiveBufferSize);
   const CURLcode res = curl_easy_perform(curl.get());
   long http_status = -1;
   if (res == CURLE_OK) {
