@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "diagnostics/file_logger.h"
+#include "include/base/thread_checks.h"
 #include "include/cef_parser.h"
 #include "transfer/curl_easy.h"
 
@@ -170,6 +171,7 @@ void TavriCurl::StopUploadingPPT() {
 }
 
 bool TavriCurl::UploadFile(const std::string& path, const char* field_name) {
+  REQUIRE_NOT_UI_THREAD();
   EasyHandle curl(curl_easy_init());
   if (!curl)
     return false;
@@ -190,6 +192,7 @@ bool TavriCurl::UploadFile(const std::string& path, const char* field_name) {
 }
 
 bool TavriCurl::SendGetRequest() {
+  REQUIRE_NOT_UI_THREAD();
   EasyHandle curl(curl_easy_init());
   if (!curl)
     return false;
@@ -208,6 +211,7 @@ bool TavriCurl::SendGetRequest() {
 }
 
 bool TavriCurl::SendPostRequest() {
+  REQUIRE_NOT_UI_THREAD();
   EasyHandle curl(curl_easy_init());
   if (!curl)
     return false;

@@ -11,8 +11,8 @@
 //
 // The one-shot requests block the calling thread until libcurl is done;
 // each uses its own easy handle and keeps no state between calls, so they
-// may run on any thread (never on the UI thread, except the start-up probe
-// that runs before any window exists).
+// may run on any thread but the UI thread (checked), except the start-up
+// probe that runs before any window exists.
 //
 // No transfer waits without end: connecting is limited, and a transfer that
 // stalls (no byte for a while, a server that never answers) gives up; a

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "include/cef_browser.h"
@@ -202,7 +203,11 @@ TEST_F(DemoServiceTest, TakesUsageReportsAndLogsOnlyTheirKind) {
     for (int i = 0; i < 2; ++i) {
       CefRefPtr<TavriCurl> report(
           new TavriCurl(service_.Origin() + "/video/info" + c.query, c.fields));
-      EXPECT_TRUE(report->SendGetRequest()) << c.line;
+      // On a worker, as the client sends them: never on the UI thread.
+      bool sent = false;
+      std::thread sender([&] { sent = report->SendGetRequest(); });
+      sender.join();
+      EXPECT_TRUE(sent) << c.line;
     }
     EXPECT_TRUE(service_.WaitForLogLine(c.line));
   }

@@ -86,18 +86,18 @@ class FileUploaderTest : public testing::Test {
   }
 
   CefRefPtr<FileUploader> MakeUploader(bool test) {
+    // The push runs on the task thread, where a frame's identifier may be
+    // read but not the browser's frames.
     CefRefPtr<FileUploader> uploader = new FileUploader(
         browser_, task_thread_->GetTaskRunner(), test,
         base::BindRepeating(
             [](test_support::ThreadResults<Push>* pushes,
-               CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+               std::string main_frame_id, CefRefPtr<CefFrame> frame,
                const std::string& name, CefRefPtr<CefDictionaryValue> params) {
-              pushes->Add(
-                  {name, ToJson(params),
-                   frame && frame->GetIdentifier() ==
-                                browser->GetMainFrame()->GetIdentifier()});
+              pushes->Add({name, ToJson(params),
+                           frame && frame->GetIdentifier() == main_frame_id});
             },
-            &pushes_, browser_));
+            &pushes_, browser_->GetMainFrame()->GetIdentifier().ToString()));
     client::tavri::TavriCurl::Limits limits;
     limits.stall_timeout_s = 1;
     uploader->SetLimits(1000, limits);
@@ -282,8 +282,8 @@ TEST_F(FileUploaderTest, EveryFailingStepPushesItsCode) {
       {"file gone", init, [=](const RecordedRequest&) { return accepted; },
        dir_.path() + "/gone.mp4", R"({"code":-301,"fid":"","id":1})"},
       {"storage hangs up", init,
-       [&](const RecordedRequest&) {
-         return FakeUploadApi::InitAccepted("fid-1", hang_up.url("/s"));
+       [hung_up_url = hang_up.url("/s")](const RecordedRequest&) {
+         return FakeUploadApi::InitAccepted("fid-1", hung_up_url);
        },
        file_, R"({"code":-303,"fid":"","id":1})"},
       // The storage's status is not the client's to judge: the service

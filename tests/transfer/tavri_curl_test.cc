@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <thread>
 
 #include "tests/support/fake_http_server.h"
 #include "tests/support/raw_http_server.h"
@@ -14,6 +16,15 @@ namespace {
 using client::tavri::TavriCurl;
 using test_support::FakeHttpServer;
 using test_support::FakeResponse;
+
+// The one-shot requests refuse the UI thread (the test's main thread):
+// they run on a worker, as their callers do.
+bool OffUi(const std::function<bool()>& request) {
+  bool result = false;
+  std::thread worker([&] { result = request(); });
+  worker.join();
+  return result;
+}
 
 // Nothing listens on port 1 of the loopback address: connections are refused.
 const char kRefusedHost[] = "127.0.0.1:1";
@@ -30,7 +41,7 @@ TEST(TavriCurlUploadFileTest, SendsFieldsThenFileAsMultipartForm) {
                     {{"partner_id", "12345678"},
                      {"user_number", "u1"},
                      {"room_number", ""}}));
-  EXPECT_TRUE(curl->UploadFile(path, "Filedata"));
+  EXPECT_TRUE(OffUi([&] { return curl->UploadFile(path, "Filedata"); }));
 
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -63,16 +74,20 @@ TEST(TavriCurlUploadFileTest, FailsOnOtherStatusesMissingFilesAndRefusal) {
   ASSERT_TRUE(test_support::WriteFile(path, "x"));
 
   CefRefPtr<TavriCurl> refused_status(new TavriCurl(server.url("/upload"), {}));
-  EXPECT_FALSE(refused_status->UploadFile(path, "Filedata"));
+  EXPECT_FALSE(
+      OffUi([&] { return refused_status->UploadFile(path, "Filedata"); }));
   EXPECT_EQ(server.requests().size(), 1u);
 
   CefRefPtr<TavriCurl> missing(new TavriCurl(server.url("/upload"), {}));
-  EXPECT_FALSE(missing->UploadFile(dir.path() + "/missing.zip", "Filedata"));
+  EXPECT_FALSE(OffUi([&] {
+    return missing->UploadFile(dir.path() + "/missing.zip", "Filedata");
+  }));
   EXPECT_EQ(server.requests().size(), 1u);  // nothing sent
 
   CefRefPtr<TavriCurl> unreachable(
       new TavriCurl(std::string(kRefusedHost) + "/upload", {}));
-  EXPECT_FALSE(unreachable->UploadFile(path, "Filedata"));
+  EXPECT_FALSE(
+      OffUi([&] { return unreachable->UploadFile(path, "Filedata"); }));
 }
 
 TEST(TavriCurlSendGetRequestTest, SendsAGetWithTheFieldsThenAnEmptyPart) {
@@ -86,7 +101,7 @@ TEST(TavriCurlSendGetRequestTest, SendsAGetWithTheFieldsThenAnEmptyPart) {
     test_support::RawHttpServer server;
     CefRefPtr<TavriCurl> curl(
         new TavriCurl(server.host() + "/video/info?a=1&b=%2C", fields));
-    EXPECT_TRUE(curl->SendGetRequest());
+    EXPECT_TRUE(OffUi([&] { return curl->SendGetRequest(); }));
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -108,12 +123,12 @@ TEST(TavriCurlSendGetRequestTest, SendsAGetWithTheFieldsThenAnEmptyPart) {
 TEST(TavriCurlSendGetRequestTest, FailsOnOtherStatusesRefusalAndSilence) {
   test_support::RawHttpServer not_found(404);
   CefRefPtr<TavriCurl> answered(new TavriCurl(not_found.host() + "/x", {}));
-  EXPECT_FALSE(answered->SendGetRequest());
+  EXPECT_FALSE(OffUi([&] { return answered->SendGetRequest(); }));
   EXPECT_EQ(not_found.requests().size(), 1u);
 
   CefRefPtr<TavriCurl> refused(
       new TavriCurl(std::string(kRefusedHost) + "/x", {}));
-  EXPECT_FALSE(refused->SendGetRequest());
+  EXPECT_FALSE(OffUi([&] { return refused->SendGetRequest(); }));
 
   // Nobody waits for a report's answer: a host that never gives one is let
   // go after the time limit (5 s) instead of holding the sending thread.
@@ -122,7 +137,7 @@ TEST(TavriCurlSendGetRequestTest, FailsOnOtherStatusesRefusalAndSilence) {
   CefRefPtr<TavriCurl> unanswered(
       new TavriCurl("127.0.0.1:" + std::to_string(silent.port()) + "/x", {}));
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(unanswered->SendGetRequest());
+  EXPECT_FALSE(OffUi([&] { return unanswered->SendGetRequest(); }));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
@@ -134,7 +149,7 @@ TEST(TavriCurlSendPostRequestTest, SendsTheJsonTextAsTheWholeBody) {
 
   CefRefPtr<TavriCurl> curl(
       new TavriCurl(server.host() + "/report", {{"data", json}}));
-  EXPECT_TRUE(curl->SendPostRequest());
+  EXPECT_TRUE(OffUi([&] { return curl->SendPostRequest(); }));
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "POST");
@@ -145,10 +160,10 @@ TEST(TavriCurlSendPostRequestTest, SendsTheJsonTextAsTheWholeBody) {
 
   CefRefPtr<TavriCurl> refused_status(
       new TavriCurl(server.url("/broken"), {{"data", json}}));
-  EXPECT_FALSE(refused_status->SendPostRequest());
+  EXPECT_FALSE(OffUi([&] { return refused_status->SendPostRequest(); }));
   CefRefPtr<TavriCurl> unreachable(
       new TavriCurl(std::string(kRefusedHost) + "/report", {{"data", json}}));
-  EXPECT_FALSE(unreachable->SendPostRequest());
+  EXPECT_FALSE(OffUi([&] { return unreachable->SendPostRequest(); }));
 }
 
 TEST(TavriCurlResolveHostTest, TrueForAnyAnswerFalseWhenUnreachable) {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "include/base/cef_bind.h"
@@ -214,10 +215,11 @@ TEST(TavriCurlUploadTest, AFileThatChangesSizeWhileSentFails) {
     test_support::TempDir dir;
     const std::string file = dir.path() + "/rec.mp4";
     ASSERT_TRUE(test_support::WriteFile(file, GeneratedBody(kSize)));
+    // Before the server, which may call the observer until it ends.
+    std::atomic<bool> changed{false};
     FakeHttpServer server;
     server.SetRecordedBodyLimit(0);
     server.Route("/store", FakeResponse{200, ""});
-    std::atomic<bool> changed{false};
     server.ObserveBodies([&](const std::string&, int64_t) {
       // On the first bytes; the client is still reading the file.
       if (!changed.exchange(true))
@@ -259,11 +261,11 @@ TEST(TavriCurlUploadTest, StopEndsTheTransferAndItsThread) {
   // The storage stops reading after the first bytes, until the end.
   test_support::RequestGate reading;
   FakeHttpServer::Handler wait = reading.Hold(FakeResponse{});
-  test_support::RecordedRequest any;
-  std::atomic<bool> held{false};
-  server.ObserveBodies([&](const std::string&, int64_t) {
-    if (!held.exchange(true))
-      wait(any);
+  // Shared: the server may call it again after the test's end.
+  auto held = std::make_shared<std::atomic<bool>>(false);
+  server.ObserveBodies([held, wait](const std::string&, int64_t) {
+    if (!held->exchange(true))
+      wait(test_support::RecordedRequest{});
     return true;
   });
 
