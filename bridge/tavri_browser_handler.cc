@@ -11,6 +11,7 @@
 #include "include/base/thread_checks.h"
 #include "transfer/curl_global.h"
 #include "util/app_settings.h"
+#include "util/release_on_ui_thread.h"
 
 namespace client::browser::tavri {
 namespace {
@@ -18,14 +19,6 @@ namespace {
 constexpr char kNotDictionary[] = "Request is not dictionary, request: ";
 constexpr char kUnknownFunction[] = "Cannot find funcName: ";
 constexpr char kUntrustedOrigin[] = "Untrusted origin";
-
-// A browser goes on the UI thread, where the engine's objects live.
-void ReleaseOnUiThread(CefRefPtr<CefBaseRefCounted> object) {
-  if (!object || CefCurrentlyOn(TID_UI))
-    return;
-  CefPostTask(TID_UI,
-              base::BindOnce([](CefRefPtr<CefBaseRefCounted>) {}, object));
-}
 
 }  // namespace
 
@@ -66,9 +59,9 @@ TavriBrowserHandler::~TavriBrowserHandler() {
     }
   }
   // The browser goes on the UI thread, where the engine's objects live.
-  ReleaseOnUiThread(std::move(security_lock_));
-  ReleaseOnUiThread(std::move(file_dialog_));
-  ReleaseOnUiThread(std::move(browser_));
+  tavri_util::ReleaseOnUiThread(std::move(security_lock_));
+  tavri_util::ReleaseOnUiThread(std::move(file_dialog_));
+  tavri_util::ReleaseOnUiThread(std::move(browser_));
 }
 
 void TavriBrowserHandler::FillFunctionTable() {

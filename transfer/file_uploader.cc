@@ -9,6 +9,7 @@
 #include "include/base/thread_checks.h"
 #include "include/cef_parser.h"
 #include "util/app_settings.h"
+#include "util/release_on_ui_thread.h"
 #include "util/secret_mask.h"
 
 namespace client::browser::tavri {
@@ -75,7 +76,12 @@ FileUploader::FileUploader(CefRefPtr<CefBrowser> browser,
       test_(test),
       push_(std::move(push)) {}
 
-FileUploader::~FileUploader() = default;
+FileUploader::~FileUploader() {
+  // The last reference may go on any thread; the browser (also the request
+  // manager's) must not.
+  tavri_util::ReleaseOnUiThread(std::move(request_manager_));
+  tavri_util::ReleaseOnUiThread(std::move(browser_));
+}
 
 void FileUploader::SetLimits(int request_timeout_ms,
                              const TavriCurl::Limits& transfer_limits) {

@@ -8,6 +8,7 @@
 #include "include/base/cef_bind.h"
 #include "include/base/thread_checks.h"
 #include "include/cef_file_util.h"
+#include "util/release_on_ui_thread.h"
 #include "util/safe_path.h"
 
 namespace client::browser::tavri {
@@ -45,8 +46,10 @@ StudyMaterialsDownloader::StudyMaterialsDownloader(
       set_downloading_(std::move(set_downloading)) {}
 
 StudyMaterialsDownloader::~StudyMaterialsDownloader() {
-  // Whatever thread lets go last: nothing of the batch outlives it.
+  // Whatever thread lets go last: nothing of the batch outlives it, and
+  // the browser goes on the UI thread.
   StopAll();
+  tavri_util::ReleaseOnUiThread(std::move(browser_));
 }
 
 void StudyMaterialsDownloader::StartDownloading(

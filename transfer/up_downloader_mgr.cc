@@ -6,6 +6,7 @@
 #include "include/base/cef_bind.h"
 #include "include/cef_request.h"
 #include "include/cef_urlrequest.h"
+#include "util/release_on_ui_thread.h"
 
 namespace client::tavri {
 namespace {
@@ -29,7 +30,8 @@ UpDownloaderMgr::~UpDownloaderMgr() {
   TAVRI_LOG("quit");
   // Its destructor stops a download that still runs.
   download_ = nullptr;
-  browser_ = nullptr;
+  // The last reference may go on an owner's thread; the browser must not.
+  tavri_util::ReleaseOnUiThread(std::move(browser_));
 }
 
 void UpDownloaderMgr::NewGetReq(const CefString& url,
