@@ -126,6 +126,17 @@ TEST_F(UpDownloaderMgrTest, APostSendsItsJsonBody) {
 TEST_F(UpDownloaderMgrTest, FailuresReportTheirErrorNumber) {
   test_support::RequestGate silent;
   server_.Route("/api/silent", silent.Hold(FakeResponse{200, "late"}));
+  // The service goes away after the first bytes of its answer.
+  server_.Route(
+      "/api/cut-json",
+      FakeResponse{200, std::string(500, ' '), "application/json", {}, -1, 10});
+  server_.Route(
+      "/api/cut-text",
+      FakeResponse{200, std::string(500, ' '), "text/plain", {}, -1, 10});
+  server_.Route(
+      "/api/cut-late",
+      FakeResponse{
+          200, std::string(300000, 'x'), "text/plain", {}, -1, 200000});
   std::string refused;
   {
     FakeHttpServer gone;
@@ -137,6 +148,9 @@ TEST_F(UpDownloaderMgrTest, FailuresReportTheirErrorNumber) {
     const char* error;
   } cases[] = {
       {refused, "Download failed, error code:-102"},
+      {server_.url("/api/cut-json"), "Download failed, error code:-100"},
+      {server_.url("/api/cut-text"), "Download failed, error code:-100"},
+      {server_.url("/api/cut-late"), "Download failed, error code:-100"},
       // Given up at the time limit, not waited for.
       {server_.url("/api/silent"), "Download failed, error code:-7"},
   };
@@ -155,7 +169,8 @@ TEST_F(UpDownloaderMgrTest, WithoutAMainFrameBothKindsReportAtOnce) {
   ASSERT_TRUE(test_support::CloseTestBrowser(browser_, client_));
   CefRefPtr<CefBrowser> closed = browser_;
   browser_ = nullptr;
-  for (CefRefPtr<CefBrowser> browser : {closed, CefRefPtr<CefBrowser>()}) {
+  for (const CefRefPtr<CefBrowser>& browser :
+       {closed, CefRefPtr<CefBrowser>()}) {
     CefRefPtr<UpDownloaderMgr> manager = new UpDownloaderMgr(browser, TID_UI);
     Answers get;
     Answers post;

@@ -192,6 +192,12 @@ void URLRequestImpl::OnRead(GObject* source,
     return;
   }
   if (g_bytes_get_size(chunk.get()) == 0) {
+    // libsoup may end a body that the server cut short as if it were
+    // whole: an answer shorter than it announced did not arrive.
+    if (self->expected_ >= 0 && self->received_ < self->expected_) {
+      self->Complete(UR_FAILED, ERR_CONNECTION_CLOSED);
+      return;
+    }
     self->Complete(UR_SUCCESS, ERR_NONE);
     return;
   }
