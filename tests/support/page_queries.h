@@ -30,6 +30,8 @@ class PageQueries {
   explicit PageQueries(ClientHarness& harness) : harness_(harness) {}
   PageQueries(const PageQueries&) = delete;
   PageQueries& operator=(const PageQueries&) = delete;
+  // Answers still on their way find the queries gone.
+  ~PageQueries() { *alive_ = false; }
 
   void Send(const std::string& key,
             const std::string& request,
