@@ -36,6 +36,7 @@ TavriBrowserHandler::TavriBrowserHandler(CefRefPtr<CefBrowser> browser,
   device_probe_ = device_probe::DeviceProbeInterface::CreateDeviceProbe(
       &TavriBrowserHandler::CheckResult, this);
   sys_info_ = new TavriSysInfo(task_runner_);
+  CreateTransferServices();
   FillFunctionTable();
 }
 
@@ -58,6 +59,16 @@ TavriBrowserHandler::~TavriBrowserHandler() {
                                   "task thread stopped, logs not uploaded");
     }
   }
+  // No upload or download outlives the handler. The services stop them on
+  // the task thread, where their state lives; should the last reference go
+  // elsewhere, they stop there afterwards.
+  if (task_runner_->BelongsToCurrentThread()) {
+    StopTransfers(file_uploader_, study_materials_downloader_);
+  } else {
+    task_runner_->PostTask(CefCreateClosureTask(
+        base::BindOnce(&TavriBrowserHandler::StopTransfers, file_uploader_,
+                       study_materials_downloader_)));
+  }
   // The browser goes on the UI thread, where the engine's objects live.
   tavri_util::ReleaseOnUiThread(std::move(security_lock_));
   tavri_util::ReleaseOnUiThread(std::move(file_dialog_));
@@ -74,6 +85,7 @@ void TavriBrowserHandler::FillFunctionTable() {
   AddFileDialogFunctions(function_table_);
   AddMachineFunctions(function_table_);
   AddSysInfoFunctions(function_table_);
+  AddTransferFunctions(function_table_);
 }
 
 // static

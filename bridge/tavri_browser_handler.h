@@ -39,6 +39,8 @@
 #include "include/cef_task.h"
 #include "include/wrapper/cef_message_router.h"
 #include "sysinfo/tavri_sys_info.h"
+#include "transfer/file_uploader.h"
+#include "transfer/study_materials_downloader.h"
 
 namespace client::browser::tavri {
 
@@ -93,6 +95,7 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   static void AddFileDialogFunctions(FunctionTable& table);
   static void AddMachineFunctions(FunctionTable& table);
   static void AddSysInfoFunctions(FunctionTable& table);
+  static void AddTransferFunctions(FunctionTable& table);
 
   // Task thread: parses |request| and runs its function.
   void Dispatch(const CefString& request,
@@ -281,6 +284,25 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   void StopDownloadRVCRes(const CefRefPtr<CefDictionaryValue>& params,
                           const CefRefPtr<Callback>& callback,
                           const CefRefPtr<CefFrame>& frame);
+  // Recordings and study materials (tavri_browser_handler_transfers.cc):
+  void StartUploadFile(const CefRefPtr<CefDictionaryValue>& params,
+                       const CefRefPtr<Callback>& callback,
+                       const CefRefPtr<CefFrame>& frame);
+  void CancelUploadFile(const CefRefPtr<CefDictionaryValue>& params,
+                        const CefRefPtr<Callback>& callback,
+                        const CefRefPtr<CefFrame>& frame);
+  void StartDownloadStudyMaterials(const CefRefPtr<CefDictionaryValue>& params,
+                                   const CefRefPtr<Callback>& callback,
+                                   const CefRefPtr<CefFrame>& frame);
+  void StopDownloadStudyMaterials(const CefRefPtr<CefDictionaryValue>& params,
+                                  const CefRefPtr<Callback>& callback,
+                                  const CefRefPtr<CefFrame>& frame);
+  // Makes the transfer services; their transfers stop with StopTransfers.
+  void CreateTransferServices();
+  // Stops every upload and download of the services without telling the
+  // page (the handler's end); the task thread.
+  static void StopTransfers(CefRefPtr<FileUploader> uploader,
+                            CefRefPtr<StudyMaterialsDownloader> downloader);
 
   // Whether the user was in a class before this "SetEnterClass": what this
   // handler last told the main context, which applies it on the UI thread
@@ -309,6 +331,8 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   FrameSlot screen_relay_frame_;
   CefRefPtr<FileDialog> file_dialog_;
   CefRefPtr<TavriSysInfo> sys_info_;
+  CefRefPtr<FileUploader> file_uploader_;
+  CefRefPtr<StudyMaterialsDownloader> study_materials_downloader_;
 
   // Who uses the page ("SetLogInfo"), for log uploads.
   std::string class_id_ = "0000";
