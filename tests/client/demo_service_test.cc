@@ -628,6 +628,88 @@ TEST(DemoClassroomInTheClientTest, ThePanelSavesAPictureAndMakesAFolder) {
   EXPECT_TRUE(std::filesystem::is_directory(folder + "/Demo folder"));
 }
 
+// Clicks |button_id| on the client's page.
+void Click(const std::string& button_id) {
+  test_support::ClientHarness::MainBrowser()->GetMainFrame()->ExecuteJavaScript(
+      "document.getElementById(" + JsString(button_id) + ").click()", "", 0);
+}
+
+TEST(DemoClassroomInTheClientTest, UploadsARecordingAndSavesTheMaterials) {
+  DemoService service;
+  ASSERT_TRUE(service.Start());
+  test_support::ClientHarness harness;
+  ASSERT_TRUE(harness.StartSessionBus(SOLVENDA_DBUS_CONFIG));
+  test_support::TempDir folder;
+  harness.Then(
+      "the classroom page",
+      [&] {
+        return service.WaitForLogLine("page loaded: bridge", 0) &&
+               harness.PageAnswers("typeof cefQuery", "\"function\"");
+      },
+      [] { Click("startUpload"); });
+  // The service's own sample recording, in three steps.
+  constexpr char kUploadStatus[] =
+      "document.getElementById('uploadStatus').textContent";
+  constexpr char kDone[] = "Upload 1 done: file id ";
+  std::string fid;
+  harness.Then(
+      "the upload's push",
+      [&] {
+        // No answer is "?" (not JSON): the page is asked each time.
+        harness.PageAnswers(kUploadStatus, "?");
+        CefRefPtr<CefValue> text =
+            CefParseJSON(harness.LastAnswer(kUploadStatus), JSON_PARSER_RFC);
+        const std::string status = text ? text->GetString().ToString() : "";
+        if (status.rfind(kDone, 0) != 0)
+          return false;
+        fid = status.substr(sizeof(kDone) - 1);
+        return true;
+      },
+      [&] {
+        CefAnswerNextFileDialogForTesting([&](const CefFileDialogForTesting&) {
+          return std::vector<CefString>{folder.path()};
+        });
+        Click("startMaterials");
+      });
+  harness.Then(
+      "the materials' push",
+      [&] {
+        return harness.PageAnswers(
+            "document.getElementById('materialsStatus').textContent",
+            JsString("All materials saved."));
+      },
+      [] { test_support::ClientHarness::CloseAllWindows(); });
+  const std::string origin = service.Origin();
+  EXPECT_EQ(harness.Run({harness.SettingsSwitch({{"serviceOrigins", origin},
+                                                 {"uploadApiHost", origin}}),
+                         "--url=" + origin + "/classroom/index.html"}),
+            0);
+  ASSERT_TRUE(harness.finished()) << harness.Progress();
+
+  // What the page listed arrived whole in the chosen folder.
+  httplib::Result list = service.Client()->Get("/materials/list");
+  ASSERT_TRUE(list);
+  CefRefPtr<CefValue> value = CefParseJSON(list->body, JSON_PARSER_RFC);
+  ASSERT_TRUE(value && value->GetList());
+  for (size_t i = 0; i < value->GetList()->GetSize(); ++i) {
+    CefRefPtr<CefDictionaryValue> item = value->GetList()->GetDictionary(i);
+    std::string path = folder.path();
+    if (!item->GetString("folder").empty())
+      path += "/" + item->GetString("folder").ToString();
+    path += "/" + item->GetString("fileName").ToString();
+    std::error_code ec;
+    EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(path, ec)),
+              item->GetInt("fileSize"))
+        << path;
+  }
+  // The service took the whole recording before the page heard of it.
+  service.WaitForLogLine("", 0);
+  bool completed = false;
+  for (const std::string& line : service.log())
+    completed |= line.rfind("upload complete: " + fid + ", ", 0) == 0;
+  EXPECT_TRUE(completed) << fid;
+}
+
 }  // namespace
 
 // The classroom page's device and sharing panel in the client: a camera
