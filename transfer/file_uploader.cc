@@ -1,7 +1,5 @@
 #include "transfer/file_uploader.h"
 
-#include <sys/stat.h>
-
 #include <utility>
 
 #include "diagnostics/file_logger.h"
@@ -9,6 +7,7 @@
 #include "include/base/thread_checks.h"
 #include "include/cef_parser.h"
 #include "util/app_settings.h"
+#include "util/regular_file.h"
 #include "util/release_on_ui_thread.h"
 #include "util/secret_mask.h"
 
@@ -45,13 +44,6 @@ std::string ForLog(const CefRefPtr<CefDictionaryValue>& params) {
 std::string FileNameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// 0 when the size cannot be read, as the storage is told then.
-int64_t FileSize(const std::string& path) {
-  struct stat info = {};
-  return stat(path.c_str(), &info) == 0 ? static_cast<int64_t>(info.st_size)
-                                        : 0;
 }
 
 CefRefPtr<CefListValue> TransferHeaders(int64_t size) {
@@ -232,7 +224,8 @@ void FileUploader::Upload(std::string upload_url,
   request->SetString("url", upload_url);
   request->SetString("filePath", path);
   request->SetInt("id", id);
-  request->SetList("header", TransferHeaders(FileSize(path)));
+  request->SetList("header",
+                   TransferHeaders(tavri_util::ReadableFileSize(path)));
   request->SetInt("use_https", 1);
   CefRefPtr<TavriCurl> transfer = new TavriCurl();
   transfer->SetLimits(transfer_limits_);
