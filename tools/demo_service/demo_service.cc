@@ -191,6 +191,9 @@ void DemoService::ServeClassroom(const httplib::Request& req,
              std::string(EmbeddedPage("machine_panel.html")));
   ReplaceAll(page, "{{SYSTEM_PANEL}}",
              std::string(EmbeddedPage("system_panel.html")));
+  ReplaceAll(page, "{{TRANSFERS_PANEL}}",
+             std::string(EmbeddedPage("transfers_panel.html")));
+  // Inside the transfers panel.
   ReplaceAll(page, "{{SAMPLE_RECORDING_JSON}}",
              ScriptString(upload_api_.sample_recording()));
   res.set_header("Cache-Control", "no-store");
