@@ -79,7 +79,8 @@ settings="$work/settings.json"
 cat >"$settings" <<JSON
 {"classroomHost": "127.0.0.1:$port", "testClassroomHost": "127.0.0.1:$port",
  "probeHost": "127.0.0.1:$port", "serviceOrigins": "$origin",
- "logUploadHost": "$origin", "statisticsHost": "$origin"}
+ "logUploadHost": "$origin", "statisticsHost": "$origin",
+ "uploadApiHost": "$origin", "uploadApiTestHost": "$origin"}
 JSON
 echo "Demo service on $origin (launch link demo: $origin/launch.html)"
 
