@@ -6,6 +6,7 @@
 #include "app/client_application.h"
 #include "bridge/tavri_cookie_manager.h"
 #include "context/main_context.h"
+#include "context/main_message_loop.h"
 #include "diagnostics/file_logger.h"
 #include "handler/root_window.h"
 #include "handler/root_window_manager.h"
@@ -13,8 +14,6 @@
 #include "include/cef_application.h"
 
 namespace client {
-namespace {}  // namespace
-
 ClientAppDelegate::ClientAppDelegate(bool with_osr) : with_osr_(with_osr) {}
 
 void ClientAppDelegate::HandleURLEvent(const std::string& text) {
@@ -37,9 +36,13 @@ void ClientAppDelegate::CreateApplication() {
     application->AddQuitMenuItem(ClientApplication::kQuitLabel,
                                  ClientApplication::kQuitAccelerator);
   }
+  // A run asked to end before its window came has nothing to close.
+  if (termination_signals_ > 0)
+    return;
   RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny();
   if (!manager)
     return;
+  window_created_ = true;
   auto config = std::make_unique<RootWindowConfig>();
   config->with_osr = with_osr_;
   config->cookie_manager = MainContext::Get()->GetCookieMgr();
@@ -52,6 +55,22 @@ void ClientAppDelegate::TryToTerminateApplication() {
   RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny();
   if (manager)
     manager->CloseAllWindows(false);
+}
+
+void ClientAppDelegate::TerminateOnSignal(int signal_number) {
+  REQUIRE_UI_THREAD();
+  ++termination_signals_;
+  TAVRI_LOG("signal:%d, count:%d", signal_number, termination_signals_);
+  RootWindowManager* manager = MainContext::GetRootWindowManagerIfAny();
+  if (!window_created_ || !manager) {
+    if (MainMessageLoop* loop = MainMessageLoop::Get())
+      loop->Quit();
+    return;
+  }
+  // The first signal takes the windows' own close flow, which may ask the
+  // user or let the classroom page leave first; whoever sends another one
+  // means it.
+  manager->CloseAllWindows(termination_signals_ > 1);
 }
 
 CefRefPtr<RootWindow> ClientAppDelegate::GetActiveRootWindow() {

@@ -29,6 +29,10 @@ class ClientAppDelegate : public CefBaseRefCounted {
   // Closes every window through the windows' own close flow; the process
   // ends when the last one is gone.
   void TryToTerminateApplication();
+  // The process was asked to end (SIGTERM, SIGINT): the windows close as
+  // for Quit; a further signal closes them without asking anyone. Before
+  // the main window exists the run simply ends, and no window comes.
+  void TerminateOnSignal(int signal_number);
   CefRefPtr<RootWindow> GetActiveRootWindow();
   CefRefPtr<CefBrowser> GetActiveBrowser();
   // Shows the active root window in its normal state.
@@ -40,6 +44,8 @@ class ClientAppDelegate : public CefBaseRefCounted {
   ~ClientAppDelegate() override = default;
 
   const bool with_osr_;
+  bool window_created_ = false;
+  int termination_signals_ = 0;
 
   IMPLEMENT_REFCOUNTING(ClientAppDelegate);
 };

@@ -63,4 +63,10 @@ void ClientApplication::OnQuit() {
   Terminate();
 }
 
+void ClientApplication::OnTerminationSignal(int signal_number) {
+  REQUIRE_UI_THREAD();
+  if (delegate_)
+    delegate_->TerminateOnSignal(signal_number);
+}
+
 }  // namespace client

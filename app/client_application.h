@@ -38,6 +38,7 @@ class ClientApplication : public CefApplicationHandler {
   void OnRelaunch(const std::vector<CefString>& arguments) override;
   void OnActivate() override;
   void OnQuit() override;
+  void OnTerminationSignal(int signal_number) override;
 
  private:
   ~ClientApplication() override = default;

@@ -191,6 +191,9 @@ int RunMain(int argc, char** argv) {
 
   const int result = message_loop->Run();
 
+  // The last line of a run: seeing it in the file says that the logger
+  // wrote everything before it stopped.
+  RUN_MAIN_LOG("run ended:%d", result);
   StopLogger(process_type);
   WaitForQuit(kQuitWait);
   HandleUpdate(IsTest(command_line));

@@ -27,6 +27,10 @@ class CefApplicationHandler : public virtual CefBaseRefCounted {
   virtual void OnActivate() {}
   // Quit was chosen from the application menu or its shortcut.
   virtual void OnQuit() {}
+  // The process was asked to end by |signal_number| (SIGTERM or SIGINT).
+  // From the moment the application exists, these signals no longer end
+  // the process by themselves: they arrive here, from the main loop.
+  virtual void OnTerminationSignal(int signal_number) {}
 };
 
 class CefApplication : public virtual CefBaseRefCounted {

@@ -1,5 +1,8 @@
 #include "src/app/application_impl.h"
 
+#include <glib-unix.h>
+#include <signal.h>
+
 #include <chrono>
 #include <utility>
 
@@ -74,9 +77,20 @@ ApplicationImpl::ApplicationImpl(GtkApplication* application)
       quit.get(), "activate", G_CALLBACK(&ApplicationImpl::OnQuitAction),
       this));
   g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(quit.get()));
+  // The desktop session and a terminal end programs with these signals: the
+  // client closes its windows the way Quit does instead of dying mid-write.
+  signal_sources_.push_back(
+      g_unix_signal_add(SIGTERM, &ApplicationImpl::OnSigterm, this));
+  signal_sources_.push_back(
+      g_unix_signal_add(SIGINT, &ApplicationImpl::OnSigint, this));
 }
 
-ApplicationImpl::~ApplicationImpl() = default;
+ApplicationImpl::~ApplicationImpl() {
+  // The last watch of a signal gone, GLib gives the signal its default
+  // action back.
+  for (unsigned source : signal_sources_)
+    g_source_remove(source);
+}
 
 void ApplicationImpl::SetHandler(CefRefPtr<CefApplicationHandler> handler) {
   REQUIRE_UI_THREAD();
@@ -251,6 +265,9 @@ void ApplicationImpl::Dispatch(const Request& request) {
     case RequestKind::kQuit:
       handler->OnQuit();
       return;
+    case RequestKind::kTerminationSignal:
+      handler->OnTerminationSignal(request.signal_number);
+      return;
   }
 }
 
@@ -283,6 +300,22 @@ void ApplicationImpl::OnQuitAction(GSimpleAction* action,
                                    gpointer data) {
   REQUIRE_UI_THREAD();
   static_cast<ApplicationImpl*>(data)->Deliver({RequestKind::kQuit, {}});
+}
+
+// static
+gboolean ApplicationImpl::OnSigterm(gpointer data) {
+  REQUIRE_UI_THREAD();
+  static_cast<ApplicationImpl*>(data)->Deliver(
+      {RequestKind::kTerminationSignal, {}, SIGTERM});
+  return G_SOURCE_CONTINUE;
+}
+
+// static
+gboolean ApplicationImpl::OnSigint(gpointer data) {
+  REQUIRE_UI_THREAD();
+  static_cast<ApplicationImpl*>(data)->Deliver(
+      {RequestKind::kTerminationSignal, {}, SIGINT});
+  return G_SOURCE_CONTINUE;
 }
 
 }  // namespace platform

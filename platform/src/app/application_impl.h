@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "include/cef_application.h"
 #include "src/glib/g_ref_ptr.h"
 #include "src/glib/g_signal_connection.h"
-#include "include/cef_application.h"
 
 namespace platform {
 
@@ -44,10 +44,11 @@ class ApplicationImpl : public CefApplication {
   void Shutdown() override;
 
  private:
-  enum class RequestKind { kRelaunch, kActivate, kQuit };
+  enum class RequestKind { kRelaunch, kActivate, kQuit, kTerminationSignal };
   struct Request {
     RequestKind kind;
     std::vector<CefString> arguments;
+    int signal_number = 0;
   };
 
   explicit ApplicationImpl(GtkApplication* application);
@@ -67,12 +68,16 @@ class ApplicationImpl : public CefApplication {
   static void OnQuitAction(GSimpleAction* action,
                            GVariant* parameter,
                            gpointer data);
+  static gboolean OnSigterm(gpointer data);
+  static gboolean OnSigint(gpointer data);
 
   GRefPtr<GtkApplication> application_;
   GRefPtr<GDBusConnection> bus_;
   CefRefPtr<CefApplicationHandler> handler_;
   std::deque<Request> pending_;
   std::vector<GSignalConnection> signals_;
+  // The main loop's watches of SIGTERM and SIGINT.
+  std::vector<unsigned> signal_sources_;
   std::string quit_label_;
   std::string quit_accelerator_;
   bool registered_ = false;
