@@ -16,8 +16,25 @@ namespace {
 
 constexpr char kLoadingUrl[] = "http://tests/loading";
 constexpr char kRenderCrashUrl[] = "http://tests/render_crash";
+constexpr char kInternalPrefix[] = "http://tests/";
 constexpr int kAudioSampleRate = 48000;
 constexpr int kAudioFramesPerBuffer = 1024;
+
+// A page that died after the policy gave up (one the user went to from
+// the crash page) is where Retry returns to; the client's own pages never
+// are.
+void RememberPageForRetry(CefRefPtr<CefBrowser> browser) {
+  CefRefPtr<CefFrame> frame = browser->GetMainFrame();
+  const std::string url = frame ? frame->GetURL().ToString() : std::string();
+  MainContext* context = MainContext::Get();
+  if (context && !url.empty() && url.rfind(kInternalPrefix, 0) != 0)
+    context->SetLoadingUrl(url);
+}
+
+void ShowCrashPage(CefRefPtr<CefBrowser> browser) {
+  if (CefRefPtr<CefFrame> frame = browser->GetMainFrame())
+    frame->LoadURL(kRenderCrashUrl);
+}
 
 }  // namespace
 
@@ -75,12 +92,18 @@ void ClientHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
   const auto now =
       static_cast<uint32_t>(crash_clock_ ? crash_clock_() : rtc::Time());
   switch (render_crash_policy_.OnTermination(now)) {
-    case RenderCrashPolicy::Decision::kIgnore:
+    case RenderCrashPolicy::Decision::kGiveUp:
+      // Left as it is, the window would show the dead page's last picture
+      // with no web process behind it; the crash page at least lets the
+      // user retry, which returns to the remembered page.
+      TAVRI_LOG("more than %zu terminations, crash page only",
+                RenderCrashPolicy::kMaxRecorded);
+      RememberPageForRetry(browser);
+      ShowCrashPage(browser);
       return;
     case RenderCrashPolicy::Decision::kShowCrashPage:
       TAVRI_LOG("In 10 seconds crash 5 more times, ignore it");
-      if (CefRefPtr<CefFrame> frame = browser->GetMainFrame())
-        frame->LoadURL(kRenderCrashUrl);
+      ShowCrashPage(browser);
       return;
     case RenderCrashPolicy::Decision::kRestorePage:
       break;

@@ -7,13 +7,16 @@ namespace client {
 RenderCrashPolicy::Decision RenderCrashPolicy::OnTermination(uint32_t now_ms) {
   REQUIRE_UI_THREAD();
   if (times_.size() >= kMaxRecorded)
-    return Decision::kIgnore;
+    return Decision::kGiveUp;
   times_.push_back(now_ms);
   if (times_.size() < kBurstCount)
     return Decision::kRestorePage;
-  // Unsigned arithmetic keeps the distance right across a wrap of the clock.
-  const uint32_t since_first = now_ms - times_.front();
-  return since_first > kBurstWindowMs ? Decision::kRestorePage
+  // The window slides: timed from the first termination ever, a page that
+  // crashed once at start could never make a burst later. Unsigned
+  // arithmetic keeps the distance right across a wrap of the clock.
+  const uint32_t burst_start = times_[times_.size() - kBurstCount];
+  const uint32_t since_start = now_ms - burst_start;
+  return since_start > kBurstWindowMs ? Decision::kRestorePage
                                       : Decision::kShowCrashPage;
 }
 

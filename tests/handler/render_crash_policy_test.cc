@@ -1,6 +1,6 @@
 // The answer to each renderer termination: restore the page, show the crash
-// page for a burst that ends within 9999 ms of the first termination ever
-// seen, and nothing at all once 21 have been recorded.
+// page for a burst of five within 9999 ms wherever it comes, and only the
+// crash page once 21 have been recorded.
 #include "handler/render_crash_policy.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ using Decision = RenderCrashPolicy::Decision;
 
 constexpr Decision kRestore = Decision::kRestorePage;
 constexpr Decision kCrashPage = Decision::kShowCrashPage;
-constexpr Decision kIgnore = Decision::kIgnore;
+constexpr Decision kGiveUp = Decision::kGiveUp;
 
 struct Case {
   const char* name;
@@ -41,10 +41,13 @@ std::vector<Case> Cases() {
       {"the fifth 10000 ms after the first restores",
        {0, 1, 2, 3, 10000},
        {kRestore, kRestore, kRestore, kRestore, kRestore}},
-      {"the window runs from the first termination, not a sliding start",
-       {0, 9000, 9100, 9200, 9300, 9999, 10000, 10100},
+      {"the window slides with the last five terminations",
+       {0, 9000, 9100, 9200, 9300, 9999, 19099, 19200, 19300},
        {kRestore, kRestore, kRestore, kRestore, kCrashPage, kCrashPage,
-        kRestore, kRestore}},
+        kCrashPage, kRestore, kRestore}},
+      {"a burst long after the first termination still counts",
+       {0, 60000, 60100, 60200, 60300, 60400},
+       {kRestore, kRestore, kRestore, kRestore, kRestore, kCrashPage}},
       {"a burst across the clock's wrap still counts",
        {kNearWrap, kNearWrap + 1000, 100, 200, 5000},
        {kRestore, kRestore, kRestore, kRestore, kCrashPage}},
@@ -53,20 +56,29 @@ std::vector<Case> Cases() {
        {kRestore, kRestore, kRestore, kRestore, kRestore}},
   };
 
-  // 21 terminations are recorded; from the 22nd on nothing is done.
-  Case limit{"after 21 recorded terminations the rest are ignored", {}, {}};
+  // 21 terminations are recorded; from the 22nd on only the crash page.
+  Case limit{"after 21 recorded terminations the policy gives up", {}, {}};
   for (uint32_t i = 0; i < 24; ++i) {
     limit.times.push_back(i * 100);
-    limit.expected.push_back(i < 4 ? kRestore : i < 21 ? kCrashPage : kIgnore);
+    limit.expected.push_back(i < 4 ? kRestore : i < 21 ? kCrashPage : kGiveUp);
   }
   cases.push_back(limit);
 
   Case late_limit{"late terminations count towards the limit too", {}, {}};
   for (uint32_t i = 0; i < 22; ++i) {
     late_limit.times.push_back(i * 20000);
-    late_limit.expected.push_back(i < 21 ? kRestore : kIgnore);
+    late_limit.expected.push_back(i < 21 ? kRestore : kGiveUp);
   }
   cases.push_back(late_limit);
+
+  // A memory bomb under the out-of-memory killer: too slow for a burst,
+  // restored until the policy gives up, then the crash page for good.
+  Case steady{"a termination every 4.5 s ends at the crash page", {}, {}};
+  for (uint32_t i = 0; i < 25; ++i) {
+    steady.times.push_back(i * 4500);
+    steady.expected.push_back(i < 21 ? kRestore : kGiveUp);
+  }
+  cases.push_back(steady);
   return cases;
 }
 
