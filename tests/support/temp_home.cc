@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/log_archive.h"
+
 namespace test_support {
 namespace {
 
@@ -34,6 +36,7 @@ TempHome::TempHome() : path_(MakeTempDir("solvenda-home-")) {
 
 TempHome::~TempHome() {
   g_home = nullptr;
+  ArchiveLogs(path_);
   std::error_code ec;
   if (!path_.empty())
     std::filesystem::remove_all(path_, ec);
@@ -46,6 +49,7 @@ TempHome* TempHome::Get() {
 TempDir::TempDir() : path_(MakeTempDir("solvenda-test-")) {}
 
 TempDir::~TempDir() {
+  ArchiveLogs(path_);
   std::error_code ec;
   if (!path_.empty())
     std::filesystem::remove_all(path_, ec);
