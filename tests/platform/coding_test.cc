@@ -240,6 +240,14 @@ TEST(CodingTest, ParseUrlRefusesWhatIsNotAnAbsoluteUrl) {
       "http://host/a b",
       "http://host/a\nb",
       "http://host/%zz",
+      // A host may not decode to what no host holds.
+      "http://a%2Fb/",
+      "http://trusted.example.com%2F.evil.example/",
+      "http://a%3Ab/",
+      "http://a%40b/",
+      "http://a%5Cb/",
+      "http://a%25b/",
+      "http://[::g]/",
   };
   for (const char* url : cases) {
     CefURLParts parts;

@@ -1,5 +1,7 @@
 // CefParseURL and CefCreateURL of cef_parser.h, over GLib's RFC 3986 parser.
+#include <arpa/inet.h>
 #include <glib.h>
+#include <netinet/in.h>
 
 #include <algorithm>
 #include <string>
@@ -48,6 +50,24 @@ bool HasSpaceOrControl(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte <= 0x20 || byte == 0x7F;
+  });
+}
+
+// GLib hands the host over decoded. One that decodes to a character no
+// host may hold is no host: "http://a%2Fb/" would have the host "a/b" and
+// an origin that reads as another address's. A colon belongs only to an
+// IPv6 address (with its zone, if any).
+bool IsAcceptableHost(std::string_view host) {
+  if (host.find(':') != std::string_view::npos) {
+    const std::string address(host.substr(0, host.find('%')));
+    in6_addr parsed;
+    return inet_pton(AF_INET6, address.c_str(), &parsed) == 1;
+  }
+  constexpr std::string_view kForbidden = " #%/<>?@[\\]^|";
+  return std::none_of(host.begin(), host.end(), [&](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F ||
+           kForbidden.find(c) != std::string_view::npos;
   });
 }
 
@@ -106,6 +126,8 @@ bool CefParseURL(const CefString& url, CefURLParts& parts) {
   const char* raw_host = g_uri_get_host(uri);
   const SchemePort* host_scheme = FindHostScheme(scheme);
   if (host_scheme && (!raw_host || !*raw_host))
+    return false;
+  if (raw_host && !IsAcceptableHost(raw_host))
     return false;
 
   const std::string host = HostForUrl(ToLowerAscii(Text(raw_host)));
