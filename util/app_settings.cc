@@ -61,7 +61,10 @@ bool AppSettings::LoadFile(const std::string& path) {
       LOG(WARNING) << "Settings: " << path << " ignored, it " << error;
     return false;
   }
-  CefRefPtr<CefValue> value = CefParseJSON(file->text, JSON_PARSER_RFC);
+  // Read as the bytes they are: through a string conversion, text that is
+  // not UTF-8 would load with its bad bytes replaced.
+  CefRefPtr<CefValue> value =
+      CefParseJSON(file->text.data(), file->text.size(), JSON_PARSER_RFC);
   if (!value || value->GetType() != VTYPE_DICTIONARY)
     return false;
   CefRefPtr<CefDictionaryValue> dict = value->GetDictionary();

@@ -118,6 +118,8 @@ TEST_F(AppSettingsTest, ThePasswordComesOnlyFromAPrivateFile) {
 TEST_F(AppSettingsTest, ABadFileChangesNothing) {
   EXPECT_FALSE(Load(R"(["classroomHost", "x"])"));
   EXPECT_FALSE(Load("{not json"));
+  // Not UTF-8: the host would load with its bad bytes replaced.
+  EXPECT_FALSE(Load("{\"classroomHost\": \"h\xff\xfe.example.com\"}"));
   EXPECT_FALSE(AppSettings::Get()->LoadFile(dir_.path() + "/missing.json"));
   EXPECT_EQ(AppSettings::Get()->ClassroomHost(), build_config::kClassroomHost);
 }
