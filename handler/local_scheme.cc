@@ -8,9 +8,9 @@
 
 #include "bridge/trusted_origin.h"
 #include "diagnostics/file_logger.h"
+#include "handler/local_file_url.h"
 #include "include/base/thread_checks.h"
 #include "include/cef_file_util.h"
-#include "include/cef_parser.h"
 #include "include/cef_scheme.h"
 #include "include/cef_task.h"
 #include "util/file_util.h"
@@ -20,7 +20,6 @@ namespace {
 
 constexpr char kScheme[] = "local";
 constexpr char kHost[] = "ppt";
-constexpr char kUrlPrefix[] = "local://ppt/";
 constexpr char kMimeType[] = "image/png";
 
 // Serves the whole of one local file, read at Open.
@@ -37,14 +36,13 @@ class LocalSchemeHandler : public CefResourceHandler {
     const std::string url = request->GetURL().ToString();
     TAVRI_LOG("LocalSchemeHandler::Open: %s", url.c_str());
     handle_request = true;
-    const std::string decoded = CefURIDecode(url, true, UU_SPACES).ToString();
-    TAVRI_LOG("decode url:%s", decoded.c_str());
-    const size_t prefix = decoded.find(kUrlPrefix);
-    if (prefix == std::string::npos) {
+    const LocalFileUrl local_url = ParseLocalFileUrl(url);
+    TAVRI_LOG("decode url:%s", local_url.decoded.c_str());
+    if (!local_url.path) {
       TAVRI_LOG("LocalSchemeHandler::Open: invalid url");
       return false;
     }
-    const std::string path = decoded.substr(prefix + std::strlen(kUrlPrefix));
+    const std::string& path = *local_url.path;
     if (!CefFileExists(path)) {
       TAVRI_LOG("LocalSchemeHandler::Open: file not exist %s", path.c_str());
       return false;
