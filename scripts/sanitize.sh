@@ -35,8 +35,11 @@ fi
 
 # Leaks of the system libraries (fontconfig, GTK, the engine) at exit are
 # theirs to fix; ours are covered by the tests' own leak checks. A test that
-# starts the client under faketime preloads that library first.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:verify_asan_link_order=0
+# starts the client under faketime preloads that library first. Tests that
+# crash a program on purpose expect it to die of SIGSEGV itself, so
+# AddressSanitizer leaves that signal alone (a real crash fails its test
+# all the same).
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:verify_asan_link_order=0:handle_segv=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 cd "$build"
@@ -45,5 +48,8 @@ if (($# == 0)); then
     set -- -R "$thread_tests"
   fi
 fi
+# Sanitized code runs two to three times slower: half as many tests at once
+# keep the window tests' waits as long as in the ordinary run.
+jobs=$((($(nproc) + 1) / 2))
 bash "$root/scripts/with_display.sh" ctest --output-on-failure \
-  --parallel "$(nproc)" --timeout 900 "$@"
+  --parallel "$jobs" --timeout 900 "$@"
