@@ -197,7 +197,7 @@ bool Unpacker::WaitForStart(pid_t pid) {
     if (ended == pid) {
       // A client that ends well without starting handed over to one that
       // runs; the previous tree stays until the next start removes it.
-      started = WIFEXITED(status) && WEXITSTATUS(status);
+      started = WIFEXITED(status) && WEXITSTATUS(status) == 0;
       log_.Line("the new client ended before it started, with " +
                 Describe(status));
       break;
