@@ -30,6 +30,7 @@
 #include "updater/update_hook.h"
 #include "util/app_settings.h"
 #include "util/build_config.h"
+#include "util/client_version.h"
 #include "util/single_instance.h"
 
 // Start-up and shut-down lines carry the entry's name, whichever step
@@ -151,8 +152,8 @@ int RunMain(int argc, char** argv) {
       application->application()->Shutdown();
       return 0;
     }
-    RUN_MAIN_LOG("version:%s%s, commit:%s", build_config::kVersion,
-                 build_config::kBuildSuffix, build_config::kRevision);
+    RUN_MAIN_LOG("version:%s, commit:%s", ClientVersion().c_str(),
+                 build_config::kRevision);
     if (made_private > 0)
       RUN_MAIN_LOG("profile: %d entries made private", made_private);
     CheckProfile();

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "util/build_config.h"
+#include "util/client_version.h"
 
 namespace client {
 namespace {
@@ -62,7 +62,7 @@ std::string BuildUserAgent(const OsVersion& os) {
   snprintf(os_part, sizeof(os_part), kOsFormat, os.major, os.minor, os.bugfix,
            os.architecture.c_str());
   return std::string(kPrefix) + os_part + kEngine + kBusinessName + "-" +
-         build_config::kVersion + build_config::kBuildSuffix + ")";
+         ClientVersion() + ")";
 }
 
 std::string GetUserAgent() {

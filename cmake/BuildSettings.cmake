@@ -31,6 +31,43 @@ set(SOLVENDA_UPLOAD_API_HOST "https://upload.solvenda.example" CACHE STRING
 set(SOLVENDA_UPLOAD_API_TEST_HOST "https://upload-test.solvenda.example"
     CACHE STRING "Recording upload API host of the test environment, with scheme")
 
+# The update service. Hosts are base URLs with scheme (a bare host means
+# https); the domain-configuration lists are comma-separated, tried in a
+# random order.
+set(SOLVENDA_UPDATE_HOST "https://update.solvenda.example" CACHE STRING
+    "Update service host (update checks, hot-fix patches)")
+set(SOLVENDA_UPDATE_REPORT_HOST "https://report.solvenda.example" CACHE STRING
+    "Host of the update reports")
+set(SOLVENDA_UPDATE_EVENT_ID "10000000000000001" CACHE STRING
+    "Event id of the update reports (17 digits)")
+set(SOLVENDA_DOMAIN_CONF_ADDRESSES
+    "https://conf1.solvenda.example,https://conf2.solvenda.example,https://conf.solvenda.example,https://conf1.solvenda.example:8888,https://conf2.solvenda.example:8888,https://conf.solvenda.example:8888"
+    CACHE STRING "Domain-configuration addresses of production")
+set(SOLVENDA_DOMAIN_CONF_TEST_ADDRESSES
+    "https://conf-test1.solvenda.example,https://conf-test2.solvenda.example"
+    CACHE STRING "Domain-configuration addresses of the test environment")
+
+# The public key (Ed25519, 32 bytes as hex or Base64) that update packages
+# must be signed with. A release build is given the publisher's key; its
+# private half stays with the service's signing step, never in the
+# repository. Every other build without a key gets a test key pair of its
+# own in the build tree, made once at configure time: the tests and the
+# demo service sign with its private half (update_test_key/private_key.pem),
+# and such a client accepts nothing the publisher signed.
+set(SOLVENDA_UPDATE_PUBLIC_KEY "" CACHE STRING
+    "Public key of update packages (hex or Base64); empty: a test key")
+set(SOLVENDA_UPDATE_TEST_PRIVATE_KEY "")
+if(SOLVENDA_UPDATE_PUBLIC_KEY)
+  set(SOLVENDA_UPDATE_PUBLIC_KEY_TEXT "${SOLVENDA_UPDATE_PUBLIC_KEY}")
+elseif(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+  message(FATAL_ERROR "A release build needs the publisher's update key: "
+                      "-DSOLVENDA_UPDATE_PUBLIC_KEY=<hex or Base64>")
+else()
+  include(${CMAKE_CURRENT_LIST_DIR}/UpdateTestKey.cmake)
+  solvenda_update_test_key(SOLVENDA_UPDATE_PUBLIC_KEY_TEXT
+                           SOLVENDA_UPDATE_TEST_PRIVATE_KEY)
+endif()
+
 if(NOT DEFINED SOLVENDA_REVISION)
   execute_process(
     COMMAND git rev-parse HEAD

@@ -1,6 +1,7 @@
 #include "util/app_settings.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "util/regular_file.h"
@@ -34,6 +35,11 @@ std::map<std::string, std::string> BuildDefaults() {
        build_config::kInteractiveClassroomHost},
       {AppSettings::kLiveRoomHost, build_config::kLiveRoomHost},
       {AppSettings::kImageHost, build_config::kImageHost},
+      {AppSettings::kUpdateHost, build_config::kUpdateHost},
+      {AppSettings::kUpdateReportHost, build_config::kUpdateReportHost},
+      {AppSettings::kDomainConfAddresses, build_config::kDomainConfAddresses},
+      {AppSettings::kDomainConfTestAddresses,
+       build_config::kDomainConfTestAddresses},
   };
 }
 
@@ -122,6 +128,17 @@ std::vector<std::string> AppSettings::ServiceOriginList() const {
 
 std::string AppSettings::GetUrl(const std::string& key) const {
   return HostSettingUrl(GetString(key));
+}
+
+std::vector<std::string> AppSettings::GetUrlList(const std::string& key) const {
+  std::vector<std::string> urls;
+  for (const std::string& piece :
+       tavri_util::SplitString(GetString(key), ",", true)) {
+    std::string url = HostSettingUrl(piece);
+    if (!url.empty())
+      urls.push_back(std::move(url));
+  }
+  return urls;
 }
 
 std::vector<std::string> AppSettings::ServiceOriginUrls() const {

@@ -44,6 +44,14 @@ class AppSettings {
   static constexpr char kProxyUser[] = "proxyUser";
   static constexpr char kProxyPassword[] = "proxyPassword";
   static constexpr char kAuthServerHost[] = "authServerHost";
+  // The update service and the host of its reports (with or without
+  // scheme; https when none).
+  static constexpr char kUpdateHost[] = "updateHost";
+  static constexpr char kUpdateReportHost[] = "updateReportHost";
+  // Comma-separated base addresses of the domain configuration, each with
+  // or without scheme (https when none).
+  static constexpr char kDomainConfAddresses[] = "domainConfAddresses";
+  static constexpr char kDomainConfTestAddresses[] = "domainConfTestAddresses";
   // Name of the settings file inside the profile folder.
   static constexpr char kFileName[] = "settings.json";
 
@@ -67,6 +75,9 @@ class AppSettings {
   // The base URL that the host setting |key| names (HostSettingUrl): its
   // value when it has a scheme, else https.
   std::string GetUrl(const std::string& key) const;
+  // The comma-separated host setting |key| as base URLs (GetUrl of each
+  // piece), blanks trimmed and empty pieces dropped.
+  std::vector<std::string> GetUrlList(const std::string& key) const;
   std::string ClassroomHost() const { return GetString(kClassroomHost); }
   std::string TestClassroomHost() const {
     return GetString(kTestClassroomHost);

@@ -8,7 +8,7 @@
 #include "include/base/thread_checks.h"
 #include "include/cef_values.h"
 #include "util/app_settings.h"
-#include "util/build_config.h"
+#include "util/client_version.h"
 #include "util/resource_util.h"
 #include "windows/views_window.h"
 
@@ -29,8 +29,7 @@ unsigned long HandleValue(void* handle) {
 }
 
 std::string VersionText() {
-  return std::string("Solvenda ") + build_config::kVersion +
-         build_config::kBuildSuffix;
+  return "Solvenda " + ClientVersion();
 }
 
 // A label that has not been laid out yet is as wide as its text and as high
