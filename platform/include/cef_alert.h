@@ -11,9 +11,9 @@
 
 // Shows a note-level alert with |title| as its header, |message| below it and
 // up to two buttons. An empty |alternate_button| leaves that button out.
-// Returns 0 when the default button was chosen or the alert was closed in
-// another way (Escape, window close), 1 for the alternate button and -1 when
-// no alert could be shown (no display, or not on the main thread).
+// Returns 0 when the default button was chosen, 1 for the alternate button,
+// 2 when the alert was closed in another way (Escape, window close) and -1
+// when no alert could be shown (no display, or not on the main thread).
 int CefShowModalAlert(const CefString& title,
                       const CefString& message,
                       const CefString& default_button,

@@ -59,7 +59,7 @@ TEST_F(ModalAlertDisplayTest, ReportsWhichAnswerEndedTheAlert) {
     std::string click_label;
     int expected;
   } cases[] = {
-      {kCancel, 1}, {kQuit, 0}, {"", 0},  // closed without choosing a button
+      {kCancel, 1}, {kQuit, 0}, {"", 2},  // closed without choosing a button
   };
   const std::string message = "关闭此窗口将退出客户端 100% <b>sure</b>?";
   for (const auto& c : cases) {

@@ -82,5 +82,7 @@ int CefShowModalAlert(const CefString& title,
   FillDialog(dialog.get(), title_text, message.ToString(),
              default_button.ToString(), alternate_button.ToString());
   const int response = gtk_dialog_run(GTK_DIALOG(dialog.get()));
-  return response == kAlternateResponse ? 1 : 0;
+  if (response == kDefaultResponse)
+    return 0;
+  return response == kAlternateResponse ? 1 : 2;
 }
