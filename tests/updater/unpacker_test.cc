@@ -19,6 +19,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/scoped_tmpfs.h"
+#include "tests/support/stand_in_client_tree.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/zip_builder.h"
 #include "util/installed_tree.h"
@@ -34,29 +35,6 @@ using test_support::ZipEntryForTest;
 
 constexpr int kWaitMs = 60000;
 constexpr char kDesktopEntry[] = "share/applications/solvenda.desktop";
-
-// A stand-in client of |version|: it notes its start beside the tree and,
-// as the real client does at its start, removes the previous tree; with
-// |fail| it ends with status 3 first.
-std::string ClientScript(const std::string& version, bool fail = false) {
-  std::string script = "#!/bin/sh\n";
-  script += "tree=$(cd \"$(dirname \"$0\")/..\" && pwd)\n";
-  script += "echo " + version + " >> \"$tree/../started\"\n";
-  if (fail)
-    script += "exit 3\n";
-  script += "rm -rf \"$(dirname \"$tree\")/.$(basename \"$tree\").previous\"\n";
-  return script;
-}
-
-std::vector<ZipEntryForTest> ClientPackage(const std::string& version,
-                                           bool fail = false) {
-  return {FolderEntry("bin/"),
-          FileEntry("bin/solvenda", ClientScript(version, fail), 0700),
-          FileEntry("Frameworks/miniunz", "tool " + version, 0700),
-          FileEntry("Frameworks/platform/libext.so", "lib " + version, 0600),
-          FileEntry("Resources/page.html", "<p>" + version + "</p>", 0600),
-          LinkEntry("Resources/current.html", "page.html")};
-}
 
 // Waits until the file at |path| holds |text|, watching its folder for
 // finished writes; its text at the end.
@@ -97,17 +75,7 @@ class UnpackerTest : public testing::Test {
 
   // The installed tree of version "old", as an installation lays it out.
   void InstallOld() {
-    for (const char* folder :
-         {"bin", "Frameworks", "Resources", "share/applications"}) {
-      fs::create_directories(tree_ + "/" + folder);
-    }
-    ASSERT_TRUE(
-        test_support::WriteFile(tree_ + "/bin/solvenda", ClientScript("old")));
-    fs::permissions(tree_ + "/bin/solvenda", fs::perms(0755));
-    ASSERT_TRUE(
-        test_support::WriteFile(tree_ + "/Resources/page.html", "<p>old</p>"));
-    ASSERT_TRUE(
-        test_support::WriteFile(tree_ + "/" + kDesktopEntry, "[Desktop]"));
+    ASSERT_TRUE(test_support::LayOutStandInTree(tree_, "old"));
   }
 
   // Runs the tool as the client does, with |environment| ("NAME=value ...")
@@ -157,7 +125,8 @@ class UnpackerTest : public testing::Test {
 };
 
 TEST_F(UnpackerTest, InstallsThePackageAndStartsTheNewClient) {
-  ASSERT_TRUE(test_support::WriteZip(package_, ClientPackage("new")));
+  ASSERT_TRUE(test_support::WriteZip(
+      package_, test_support::StandInClientPackage("new")));
   const mode_t old_umask = umask(077);
   const int status = RunUnpacker();
   umask(old_umask);
@@ -221,7 +190,8 @@ TEST_F(UnpackerTest, RefusedPackagesLeaveTheTreeAndStartItsClient) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<ZipEntryForTest> entries = ClientPackage("new");
+    std::vector<ZipEntryForTest> entries =
+        test_support::StandInClientPackage("new");
     entries.insert(entries.end(), c.extra.begin(), c.extra.end());
     ASSERT_TRUE(test_support::WriteZip(package_, entries));
     fs::remove(StartedPath());
@@ -239,7 +209,8 @@ TEST_F(UnpackerTest, RefusedPackagesLeaveTheTreeAndStartItsClient) {
 }
 
 TEST_F(UnpackerTest, AFolderThatIsNoInstalledTreeIsNeverSwapped) {
-  ASSERT_TRUE(test_support::WriteZip(package_, ClientPackage("new")));
+  ASSERT_TRUE(test_support::WriteZip(
+      package_, test_support::StandInClientPackage("new")));
   // A shared prefix holds other programs' files as well.
   ASSERT_TRUE(test_support::WriteFile(tree_ + "/bin/other", "x"));
   const int status = RunUnpacker();
@@ -250,7 +221,8 @@ TEST_F(UnpackerTest, AFolderThatIsNoInstalledTreeIsNeverSwapped) {
 }
 
 TEST_F(UnpackerTest, ANewClientThatFailsBeforeItStartsIsRolledBack) {
-  ASSERT_TRUE(test_support::WriteZip(package_, ClientPackage("new", true)));
+  ASSERT_TRUE(test_support::WriteZip(
+      package_, test_support::StandInClientPackage("new", true)));
   const int status = RunUnpacker();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   // The new client ran once and failed; the previous one is back and runs.
@@ -282,7 +254,8 @@ TEST_F(UnpackerTest, AKilledToolLeavesAWholeTreeAtEveryStep) {
       fs::remove_all(leftover);
     }
     InstallOld();
-    ASSERT_TRUE(test_support::WriteZip(package_, ClientPackage("new")));
+    ASSERT_TRUE(test_support::WriteZip(
+        package_, test_support::StandInClientPackage("new")));
 
     const int status =
         RunUnpacker(std::string("LD_PRELOAD=") + SOLVENDA_KILL_AT_CALL_PATH +
@@ -291,7 +264,8 @@ TEST_F(UnpackerTest, AKilledToolLeavesAWholeTreeAtEveryStep) {
     ExpectStartableTree(c.tree_version);
     // The next install goes through, leftovers and all.
     fs::remove(StartedPath());
-    ASSERT_TRUE(test_support::WriteZip(package_, ClientPackage("newer")));
+    ASSERT_TRUE(test_support::WriteZip(
+        package_, test_support::StandInClientPackage("newer")));
     const int again = RunUnpacker();
     EXPECT_TRUE(WIFEXITED(again) && WEXITSTATUS(again) == 0) << Log();
     EXPECT_EQ(Started(), "newer\n");
@@ -307,7 +281,8 @@ TEST_F(UnpackerTest, AFullDiskLeavesTheTree) {
     GTEST_SKIP() << disk.error();
   tree_ = root + "/solvenda";
   InstallOld();
-  std::vector<ZipEntryForTest> entries = ClientPackage("new");
+  std::vector<ZipEntryForTest> entries =
+      test_support::StandInClientPackage("new");
   // Incompressible, and larger than the disk.
   std::string noise(512 * 1024, '\0');
   unsigned state = 1;
