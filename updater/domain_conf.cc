@@ -1,0 +1,85 @@
+#include "updater/domain_conf.h"
+
+#include "diagnostics/file_logger.h"
+#include "include/cef_parser.h"
+#include "include/cef_stream.h"
+#include "include/cef_values.h"
+#include "util/ascii_lower.h"
+
+namespace client::browser::tavri {
+
+std::string DomainConfFilePath() {
+  return FileLogger::GetProfilesFolder() + "/" + kDomainConfFile;
+}
+
+bool IsUsableLoginUrl(const std::string& url) {
+  // The placeholder of the start template is no valid escape; it stands
+  // for digits.
+  std::string probe = url;
+  for (size_t at = probe.find("%lld"); at != std::string::npos;
+       at = probe.find("%lld", at)) {
+    probe.replace(at, 4, "0");
+  }
+  CefURLParts parts;
+  if (!CefParseURL(probe, parts) || parts.host.empty())
+    return false;
+  const std::string scheme = tavri_util::AsciiLower(parts.scheme.ToString());
+  return scheme == "http" || scheme == "https";
+}
+
+std::string LoginUrlOfResponse(const std::string& response) {
+  CefRefPtr<CefValue> root = CefParseJSON(response, JSON_PARSER_RFC);
+  if (!root) {
+    TAVRI_LOG("Parse json failed, %s", response.c_str());
+    return {};
+  }
+  if (root->GetType() != VTYPE_DICTIONARY) {
+    TAVRI_LOG("root as dictionary fail");
+    return {};
+  }
+  CefRefPtr<CefDictionaryValue> dict = root->GetDictionary();
+  if (!dict->HasKey("data")) {
+    TAVRI_LOG("there is no data key");
+    return {};
+  }
+  if (dict->GetType("data") != VTYPE_DICTIONARY) {
+    TAVRI_LOG("data get dictionary fail");
+    return {};
+  }
+  CefRefPtr<CefDictionaryValue> data = dict->GetDictionary("data");
+  if (!data->HasKey("more")) {
+    TAVRI_LOG("there is no more key");
+    return {};
+  }
+  if (data->GetType("more") != VTYPE_DICTIONARY) {
+    TAVRI_LOG("more get dictionary fail");
+    return {};
+  }
+  CefRefPtr<CefDictionaryValue> more = data->GetDictionary("more");
+  if (!more->HasKey("loginUrl")) {
+    TAVRI_LOG("there is no loginUrl key");
+    return {};
+  }
+  const std::string url = more->GetString("loginUrl").ToString();
+  if (url.empty()) {
+    TAVRI_LOG("loginUrl is empty");
+    return {};
+  }
+  if (!IsUsableLoginUrl(url)) {
+    TAVRI_LOG("loginUrl is not an http or https address with a host, ignored");
+    return {};
+  }
+  return url;
+}
+
+bool StoreLoginUrl(const std::string& url) {
+  CefRefPtr<CefStreamWriter> writer =
+      CefStreamWriter::CreateForFile(DomainConfFilePath());
+  if (!writer)
+    return false;
+  const bool written =
+      url.empty() || writer->Write(url.data(), url.size(), 1) == 1;
+  return written && writer->Flush() == 0;
+}
+
+}  // namespace client::browser::tavri
