@@ -19,6 +19,7 @@
 #include "include/base/thread_checks.h"
 #include "include/cef_native_window.h"
 #include "include/cef_task.h"
+#include "updater/domain_conf.h"
 #include "util/app_settings.h"
 #include "util/ascii_lower.h"
 #include "util/regular_file.h"
@@ -31,7 +32,6 @@ constexpr char kSep[] = "/";
 constexpr char kErrorPageUrl[] = "http://tests/SolvendaError";
 constexpr char kStartPath[] = "/course/index.html?v=%lld#/studentLogin";
 constexpr char kTimePlaceholder[] = "%lld";
-constexpr char kDomainConfFile[] = "domain_conf";
 // The start URL, like the domain configuration it may come from, is capped
 // at this many bytes.
 constexpr size_t kMaxUrlLength = 1023;
@@ -52,7 +52,8 @@ std::string UnixTimeString() {
 }
 
 // Up to kMaxUrlLength bytes of |path|, up to the first zero byte; empty
-// when the file cannot be read or is not a regular file.
+// when the file cannot be read, is not a regular file or holds no http or
+// https address with a host (the start page gets the bridge).
 std::string ReadDomainConf(const std::string& path) {
   std::optional<tavri_util::RegularFileText> file =
       tavri_util::ReadRegularFile(path, kMaxUrlLength);
@@ -62,6 +63,10 @@ std::string ReadDomainConf(const std::string& path) {
   const size_t zero = text.find('\0');
   if (zero != std::string::npos)
     text.resize(zero);
+  if (!text.empty() && !browser::tavri::IsUsableLoginUrl(text)) {
+    TAVRI_LOG("domain_conf holds no http or https address, ignored");
+    return std::string();
+  }
   return text;
 }
 
@@ -135,8 +140,7 @@ void MainContextImpl::ChooseDefaultMainURL(bool service_reachable) {
   if (is_test_) {
     url_template = "https://" + settings->TestClassroomHost() + kStartPath;
   } else {
-    url_template = ReadDomainConf(FileLogger::GetProfilesFolder() + kSep +
-                                  kDomainConfFile);
+    url_template = ReadDomainConf(browser::tavri::DomainConfFilePath());
     if (url_template.empty())
       url_template = "https://" + settings->ClassroomHost() + kStartPath;
   }

@@ -14,16 +14,14 @@ namespace {
 
 constexpr char kUrlSwitch[] = "url";
 
-// The command line the process runs with: the main context's once it
-// exists.
-CefRefPtr<CefCommandLine> ProcessCommandLine() {
-  if (MainContext* context = MainContext::Get())
-    return context->GetCommandLine();
-  return CefCommandLine::GetGlobalCommandLine();
-}
-
+// The start page the main context chose, from local sources only: the
+// "url" switch, the stored domain configuration, the built-in template.
+// Before the context exists, the switch alone.
 std::string StartPageOrigin() {
-  CefRefPtr<CefCommandLine> command_line = ProcessCommandLine();
+  if (MainContext* context = MainContext::Get())
+    return OriginOf(context->GetMainURL());
+  CefRefPtr<CefCommandLine> command_line =
+      CefCommandLine::GetGlobalCommandLine();
   if (!command_line || !command_line->HasSwitch(kUrlSwitch))
     return std::string();
   return OriginOf(command_line->GetSwitchValue(kUrlSwitch).ToString());
@@ -49,8 +47,10 @@ std::vector<std::string> TrustedOrigins() {
       origins.push_back(std::move(origin));
   }
   std::string start_origin = StartPageOrigin();
-  if (!start_origin.empty())
+  if (!start_origin.empty() && std::find(origins.begin(), origins.end(),
+                                         start_origin) == origins.end()) {
     origins.push_back(std::move(start_origin));
+  }
   return origins;
 }
 

@@ -1,8 +1,10 @@
 // Which pages the client trusts with native abilities (the JS bridge,
 // camera and microphone without a prompt, the "local" scheme): the internal
 // pages under "http://tests/", the service's origins (the "serviceOrigins"
-// setting) and the origin of the start page the local user named with the
-// "url" switch.
+// setting) and the origin of the start page: the one the local user named
+// with the "url" switch, else the login address of the stored domain
+// configuration (which only configured addresses may give), else the
+// built-in one.
 //
 // Threading: any thread.
 #ifndef BRIDGE_TRUSTED_ORIGIN_H_

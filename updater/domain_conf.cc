@@ -1,5 +1,7 @@
 #include "updater/domain_conf.h"
 
+#include <cctype>
+
 #include "diagnostics/file_logger.h"
 #include "include/cef_parser.h"
 #include "include/cef_stream.h"
@@ -13,12 +15,16 @@ std::string DomainConfFilePath() {
 }
 
 bool IsUsableLoginUrl(const std::string& url) {
-  // The placeholder of the start template is no valid escape; it stands
-  // for digits.
-  std::string probe = url;
-  for (size_t at = probe.find("%lld"); at != std::string::npos;
-       at = probe.find("%lld", at)) {
-    probe.replace(at, 4, "0");
+  // The template's "%lld" and other per-cent signs that are no escape pass
+  // through to the page as they are; only the address's shape counts here.
+  std::string probe;
+  probe.reserve(url.size());
+  for (size_t i = 0; i < url.size(); ++i) {
+    const bool escape = url[i] == '%' && i + 2 < url.size() &&
+                        std::isxdigit(static_cast<unsigned char>(url[i + 1])) &&
+                        std::isxdigit(static_cast<unsigned char>(url[i + 2]));
+    probe += (url[i] == '%' && !escape) ? std::string("%25")
+                                        : std::string(1, url[i]);
   }
   CefURLParts parts;
   if (!CefParseURL(probe, parts) || parts.host.empty())

@@ -87,6 +87,12 @@ TEST_F(MainContextImplTest, TheDomainConfigurationGivesTheTemplate) {
        R"(https://conf\.example/a)"},
       // Empty: the built-in production template.
       {"", R"(https://[^/]+/course/index\.html\?v=\d+#/studentLogin)"},
+      // No http or https address with a host: the page would get the
+      // bridge, so the built-in template again.
+      {"javascript:alert(1)",
+       R"(https://[^/]+/course/index\.html\?v=\d+#/studentLogin)"},
+      {"file:///etc/passwd",
+       R"(https://[^/]+/course/index\.html\?v=\d+#/studentLogin)"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(test_support::WriteFile(DomainConfPath(), c.file));

@@ -9,7 +9,10 @@
 
 #include "app/main_context_impl.h"
 #include "include/cef_command_line.h"
+#include "include/cef_file_util.h"
 #include "tests/support/scoped_settings.h"
+#include "tests/support/temp_home.h"
+#include "updater/domain_conf.h"
 #include "util/app_settings.h"
 
 namespace client {
@@ -104,6 +107,42 @@ TEST(TrustedOriginTest, TheStartPageTheUserNamedIsTrusted) {
   EXPECT_EQ(TrustedOrigins(),
             (std::vector<std::string>{"http://tests", "https://class.example",
                                       "http://127.0.0.1:9000"}));
+}
+
+TEST(TrustedOriginTest, TheStoredLoginAddressIsTrustedAsTheStartPage) {
+  test_support::ScopedSettings settings(AppSettings::kServiceOrigins,
+                                        "https://class.example");
+  ASSERT_TRUE(settings.loaded());
+  const std::string stored = browser::tavri::DomainConfFilePath();
+  struct Case {
+    std::string file;
+    const char* command_line;
+    std::vector<std::string> origins;
+  } cases[] = {
+      {"http://127.0.0.1:9100/course/index.html?v=%lld#/studentLogin",
+       "solvenda",
+       {"http://tests", "https://class.example", "http://127.0.0.1:9100"}},
+      // Not an address a page may come from: the built-in start page.
+      {"file:///etc/passwd",
+       "solvenda",
+       {"http://tests", "https://class.example",
+        "https://www.solvenda.example"}},
+      // The test environment starts on its own host.
+      {"http://127.0.0.1:9100/login",
+       "solvenda --IsTest",
+       {"http://tests", "https://class.example",
+        "https://test.solvenda.example"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " " + c.command_line);
+    ASSERT_TRUE(test_support::WriteFile(stored, c.file));
+    CefRefPtr<CefCommandLine> command_line =
+        CefCommandLine::CreateCommandLine();
+    command_line->InitFromString(c.command_line);
+    auto context = std::make_unique<MainContextImpl>(command_line, true, true);
+    EXPECT_EQ(TrustedOrigins(), c.origins);
+  }
+  CefDeleteFile(stored, false);
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ TEST(DomainConfTest, TakesOnlyAUsableLoginAddress) {
        "https://a.example/course/index.html?v=%lld#/studentLogin"},
       {Answer(R"("http://127.0.0.1:8080/login")"),
        "http://127.0.0.1:8080/login"},
+      // Per-cent signs that are no escape go to the page as they are.
+      {Answer(R"("https://a.example/login?a=%s&b=%d%2F")"),
+       "https://a.example/login?a=%s&b=%d%2F"},
       {Answer(R"("")"), ""},                    // empty
       {Answer("\"javascript:alert(1)\""), ""},  // not http or https
       {Answer(R"("file:///etc/passwd")"), ""},
