@@ -148,6 +148,8 @@ int RunMain(int argc, char** argv) {
     app = new ClientAppBrowser();
     AppendStyleSwitches(command_line);
     PrepareLogger();
+    // Before the update hook: the update-report host is a setting.
+    LoadSettings(command_line);
     if (HandleUpdate(IsTest(command_line))) {
       application->application()->Shutdown();
       return 0;
@@ -157,7 +159,6 @@ int RunMain(int argc, char** argv) {
     if (made_private > 0)
       RUN_MAIN_LOG("profile: %d entries made private", made_private);
     CheckProfile();
-    LoadSettings(command_line);
     service_reachable = ProbeClassroomService();
   }
 

@@ -36,6 +36,7 @@ TavriBrowserHandler::TavriBrowserHandler(CefRefPtr<CefBrowser> browser,
   device_probe_ = device_probe::DeviceProbeInterface::CreateDeviceProbe(
       &TavriBrowserHandler::CheckResult, this);
   sys_info_ = new TavriSysInfo(task_runner_);
+  MakeUpdaters();
   CreateTransferServices();
   FillFunctionTable();
 }
@@ -47,6 +48,7 @@ TavriBrowserHandler::~TavriBrowserHandler() {
   if (device_probe_)
     device_probe::DeviceProbeInterface::FreeDeviceProbe(device_probe_);
   CloseScreenRelay();
+  ReleaseUpdaters();
   // The session's logs leave behind the functions' last tasks; the client
   // handler releases the handler on the task thread, which still takes
   // what is posted there then.
@@ -86,6 +88,7 @@ void TavriBrowserHandler::FillFunctionTable() {
   AddMachineFunctions(function_table_);
   AddSysInfoFunctions(function_table_);
   AddTransferFunctions(function_table_);
+  AddUpdaterFunctions(function_table_);
 }
 
 // static
@@ -150,8 +153,8 @@ void TavriBrowserHandler::StartUp() {
   if (start_up_called_.exchange(true))
     return;
   StartSysInfoWork();
-  // The updaters' version queries and domain configuration join here, on
-  // the first browser's task thread.
+  // The updaters' version queries and domain configuration.
+  StartUpUpdaters();
 }
 
 // static
@@ -179,6 +182,7 @@ void TavriBrowserHandler::RegisterBrowserJSCallback(
   // Later notifications reach the page through it only when the page sent
   // the query as persistent.
   persistent_js_callback_ = callback;
+  client_updater_->SetPersistentJSCallback(callback);
   browser_callback::OnCallbackSuccess(callback, "");
 }
 

@@ -41,6 +41,7 @@
 #include "sysinfo/tavri_sys_info.h"
 #include "transfer/file_uploader.h"
 #include "transfer/study_materials_downloader.h"
+#include "updater/tavri_updater.h"
 
 namespace client::browser::tavri {
 
@@ -96,6 +97,13 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   static void AddMachineFunctions(FunctionTable& table);
   static void AddSysInfoFunctions(FunctionTable& table);
   static void AddTransferFunctions(FunctionTable& table);
+  static void AddUpdaterFunctions(FunctionTable& table);
+
+  // The client and the patch updater (tavri_browser_handler_updater.cc):
+  // made by the constructor, started by StartUp, stopped by the destructor.
+  void MakeUpdaters();
+  void StartUpUpdaters();
+  void ReleaseUpdaters();
 
   // Task thread: parses |request| and runs its function.
   void Dispatch(const CefString& request,
@@ -304,6 +312,23 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   static void StopTransfers(CefRefPtr<FileUploader> uploader,
                             CefRefPtr<StudyMaterialsDownloader> downloader);
 
+  // The updaters (tavri_browser_handler_updater.cc):
+  void GetVersion(const CefRefPtr<CefDictionaryValue>& params,
+                  const CefRefPtr<Callback>& callback,
+                  const CefRefPtr<CefFrame>& frame);
+  void GetSrvVersion(const CefRefPtr<CefDictionaryValue>& params,
+                     const CefRefPtr<Callback>& callback,
+                     const CefRefPtr<CefFrame>& frame);
+  void CheckUpdate(const CefRefPtr<CefDictionaryValue>& params,
+                   const CefRefPtr<Callback>& callback,
+                   const CefRefPtr<CefFrame>& frame);
+  void UpdateCef(const CefRefPtr<CefDictionaryValue>& params,
+                 const CefRefPtr<Callback>& callback,
+                 const CefRefPtr<CefFrame>& frame);
+  void InstallNewClient(const CefRefPtr<CefDictionaryValue>& params,
+                        const CefRefPtr<Callback>& callback,
+                        const CefRefPtr<CefFrame>& frame);
+
   // Whether the user was in a class before this "SetEnterClass": what this
   // handler last told the main context, which applies it on the UI thread
   // and may not have done so yet; before that, the main context's state.
@@ -318,6 +343,10 @@ class TavriBrowserHandler : public CefMessageRouterBrowserSide::Handler,
   CefRefPtr<Callback> persistent_js_callback_;
 
   // Services, one reference each.
+  // The machine's facts that update checks send.
+  CefRefPtr<UpdateMachineInfo> update_machine_info_;
+  CefRefPtr<TavriUpdater> client_updater_;
+  CefRefPtr<TavriUpdater> patch_updater_;
   CefRefPtr<TavriSecurityLock> security_lock_;
   // Null when the library made none. Freed first when the handler goes.
   device_probe::DeviceProbeInterface* device_probe_ = nullptr;
