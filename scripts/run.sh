@@ -15,7 +15,8 @@ build="${SOLVENDA_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # Only what the run needs; the test command builds the rest.
 cmake --build "$build" --parallel "$(nproc)" --target solvenda \
-  solvenda_demo_service solvenda_screenshot
+  solvenda_demo_service solvenda_screenshot solvenda_next_version \
+  solvenda_update_signer
 
 client="$build/bin/solvenda"
 demo_service="$build/bin/solvenda_demo_service"
@@ -66,7 +67,14 @@ client_failed() {
   exit 1
 }
 
-"$demo_service" --port=0 >"$work/demo.log" 2>&1 &
+# The demo service offers the client as a later version, signed with the
+# build's test key (a build with the publisher's key has none: no offer).
+update_args=()
+if bash "$root/tools/demo_service/make_demo_update.sh" "$build" \
+  "$work/update" >/dev/null; then
+  update_args=("--update-folder=$work/update")
+fi
+"$demo_service" --port=0 "${update_args[@]}" >"$work/demo.log" 2>&1 &
 demo_pid=$!
 if ! solvenda_wait_until 100 demo_listening; then
   echo "The demo service did not start:" >&2
@@ -80,9 +88,15 @@ cat >"$settings" <<JSON
 {"classroomHost": "127.0.0.1:$port", "testClassroomHost": "127.0.0.1:$port",
  "probeHost": "127.0.0.1:$port", "serviceOrigins": "$origin",
  "logUploadHost": "$origin", "statisticsHost": "$origin",
- "uploadApiHost": "$origin", "uploadApiTestHost": "$origin"}
+ "uploadApiHost": "$origin", "uploadApiTestHost": "$origin",
+ "updateHost": "$origin", "updateReportHost": "$origin",
+ "domainConfAddresses": ""}
 JSON
 echo "Demo service on $origin (launch link demo: $origin/launch.html)"
+# The demo's update offer is downloaded into the profile: the client keeps
+# its data in the run's folder, so that the user's own profile is offered
+# nothing.
+export XDG_DATA_HOME="$work/data"
 
 if [[ -n "${DISPLAY:-}" ]]; then
   echo "Starting the client; close its window to end."

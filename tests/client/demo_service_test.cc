@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "diagnostics/file_logger.h"
 #include "include/cef_browser.h"
 #include "include/cef_parser.h"
 #include "include/cef_testing.h"
@@ -26,6 +28,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/test_client.h"
 #include "transfer/tavri_curl.h"
+#include "util/md5_ctx_new.h"
 
 namespace {
 
@@ -319,6 +322,72 @@ TEST(DemoServiceArgumentsTest, RefusesBadArguments) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(2, WEXITSTATUS(status));
   }
+}
+
+TEST(DemoServiceUpdateTest, OffersTheUpdateOfItsFolderOnly) {
+  test_support::TempDir offer;
+  const std::string package = "solvenda-12.0.0.0.zip";
+  const std::string description =
+      "<updatercfg><zipmd5>0123</zipmd5><zipsignature>c2ln</zipsignature>"
+      "</updatercfg>";
+  ASSERT_TRUE(test_support::WriteFile(offer.path() + "/version", "12.0.0.0\n"));
+  ASSERT_TRUE(
+      test_support::WriteFile(offer.path() + "/update.xml", description));
+  ASSERT_TRUE(test_support::WriteFile(offer.path() + "/" + package, "PK zip"));
+
+  DemoService with_offer;
+  ASSERT_TRUE(
+      with_offer.Start({"--port=0", "--update-folder=" + offer.path()}));
+  auto client = with_offer.Client();
+  for (const char* check : {"/client/heartbeat", "/client/correct"}) {
+    SCOPED_TRACE(check);
+    const httplib::Result answer =
+        client->Post(check, "{}", "application/json");
+    ASSERT_TRUE(answer);
+    CefRefPtr<CefValue> value = CefParseJSON(answer->body, JSON_PARSER_RFC);
+    ASSERT_TRUE(value && value->GetType() == VTYPE_DICTIONARY) << answer->body;
+    CefRefPtr<CefDictionaryValue> data =
+        value->GetDictionary()->GetDictionary("data");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(value->GetDictionary()->GetInt("code"), 200);
+    EXPECT_EQ(data->GetString("version").ToString(), "12.0.0.0");
+    CefRefPtr<CefListValue> updates = data->GetList("updates");
+    ASSERT_TRUE(updates && updates->GetSize() == 2u);
+    // The addresses lead to the package and its description.
+    const std::string origin = with_offer.Origin();
+    const std::string package_url =
+        updates->GetDictionary(0)->GetString("url").ToString();
+    const std::string xml_url =
+        updates->GetDictionary(1)->GetString("url").ToString();
+    EXPECT_EQ(package_url, origin + "/update/" + package);
+    const httplib::Result served =
+        client->Get(package_url.substr(origin.size()));
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->body, "PK zip");
+    const httplib::Result xml =
+        client->Get(xml_url.substr(origin.size()) + "?t=12345");
+    ASSERT_TRUE(xml);
+    EXPECT_EQ(xml->body, description);
+  }
+  EXPECT_EQ(client->Get("/update/other.zip")->status, 404);
+  EXPECT_EQ(client->Post("/backend/info", "{}", "application/json")->status,
+            200);
+
+  // Without a folder no check gets an offer; a folder without one is
+  // refused at the start.
+  DemoService without;
+  ASSERT_TRUE(without.Start());
+  const httplib::Result none =
+      without.Client()->Post("/client/heartbeat", "{}", "application/json");
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->body.find("\"data\""), std::string::npos) << none->body;
+  test_support::TempDir empty;
+  ChildProcess refused;
+  ASSERT_TRUE(refused.Start(
+      {SOLVENDA_DEMO_SERVICE_PATH, "--update-folder=" + empty.path()}));
+  const int status = refused.Wait(kStartTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(1, WEXITSTATUS(status));
 }
 
 TEST(DemoServiceArgumentsTest, EndsCleanlyOnSigterm) {
@@ -760,4 +829,71 @@ TEST(DemoClassroomInTheClientTest, TheDevicePanelShowsChecksAndTheSharedArea) {
                          "--url=" + origin + "/classroom/index.html"}),
             0);
   EXPECT_TRUE(harness.finished()) << harness.Progress();
+}
+
+// The classroom page's update section in the running client, with the demo
+// service offering a package: the start's check fetches the offer by
+// itself, which then waits for the next start; the page's download fetches
+// a package that has gone again, and its check names the offered version;
+// unsigned, the package is refused at the exit.
+TEST(DemoClassroomInTheClientTest, TheUpdateSectionChecksAndDownloads) {
+  test_support::TempDir offer;
+  const std::string package = offer.path() + "/solvenda-99.0.0.0.zip";
+  ASSERT_TRUE(test_support::WriteFile(package, "PK demo package"));
+  ASSERT_TRUE(test_support::WriteFile(offer.path() + "/version", "99.0.0.0"));
+  ASSERT_TRUE(test_support::WriteFile(offer.path() + "/update.xml",
+                                      "<updatercfg><zipmd5>" +
+                                          MD5_CTX_NEW::GetFileMd5(package) +
+                                          "</zipmd5></updatercfg>"));
+  DemoService service;
+  ASSERT_TRUE(service.Start({"--port=0", "--update-folder=" + offer.path()}));
+  test_support::ClientHarness harness;
+  ASSERT_TRUE(harness.StartSessionBus(SOLVENDA_DBUS_CONFIG));
+  const std::string downloaded =
+      FileLogger::GetProfilesFolder() + "/update_temp/solvenda-99.0.0.0.zip";
+  // Clicks (each button once, by |key|) and reads the section's status.
+  auto status_after = [&](const std::string& key, const std::string& button) {
+    return "(() => { if (!window['" + key + "']) { window['" + key +
+           "'] = 1; " + button +
+           ".click(); } return "
+           "document.getElementById('updateStatus').textContent; })()";
+  };
+  harness.Then(
+      "the start's check downloaded the offer",
+      [&] {
+        return service.WaitForLogLine("page loaded: bridge", 0) &&
+               harness.PageAnswers(
+                   "(() => { installUpdate.click(); return "
+                   "updateStatus.textContent; })()",
+                   JsString("Start install success: the client asks at its "
+                            "next start."));
+      },
+      [&] { std::remove(downloaded.c_str()); });
+  harness.Then("the page downloads it again", [&] {
+    return harness.PageAnswers(status_after("d", "downloadUpdate"),
+                               JsString("Download success"));
+  });
+  harness.Then(
+      "the page's check names the offered version",
+      [&] {
+        return harness.PageAnswers(
+                   status_after("c", "checkUpdate"),
+                   JsString("Asked the service; an offer is downloaded by "
+                            "itself.")) &&
+               harness.PageAnswers("offeredVersion.textContent",
+                                   JsString("99.0.0.0"));
+      },
+      [] { test_support::ClientHarness::CloseAllWindows(); });
+  const std::string origin = service.Origin();
+  harness.Run({harness.SettingsSwitch({{"serviceOrigins", origin},
+                                       {"updateHost", origin},
+                                       {"updateReportHost", origin},
+                                       {"domainConfAddresses", ""}}),
+               "--url=" + origin + "/classroom/index.html"});
+  EXPECT_TRUE(harness.finished()) << harness.Progress();
+  // This offer carries no signature: the install check at the exit
+  // removed it.
+  EXPECT_FALSE(std::filesystem::exists(downloaded));
+  EXPECT_TRUE(std::filesystem::exists(FileLogger::GetProfilesFolder() +
+                                      "/update_temp/updatercfg.xml"));
 }

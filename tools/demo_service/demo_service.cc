@@ -114,6 +114,7 @@ int DemoService::Bind(int port) {
     const std::string origin = "http://127.0.0.1:" + std::to_string(bound);
     upload_api_.SetOrigin(origin);
     materials_.SetOrigin(origin);
+    update_.SetOrigin(origin);
   }
   return bound;
 }
@@ -161,6 +162,7 @@ void DemoService::AddRoutes() {
                                  httplib::Response& res) { res.status = 204; });
   upload_api_.AddRoutes(server_);
   materials_.AddRoutes(server_);
+  update_.AddRoutes(server_);
   // Paths only: query strings may hold tokens.
   server_.set_logger(
       [this](const httplib::Request& req, const httplib::Response& res) {
@@ -193,6 +195,8 @@ void DemoService::ServeClassroom(const httplib::Request& req,
              std::string(EmbeddedPage("system_panel.html")));
   ReplaceAll(page, "{{TRANSFERS_PANEL}}",
              std::string(EmbeddedPage("transfers_panel.html")));
+  ReplaceAll(page, "{{UPDATE_PANEL}}",
+             std::string(EmbeddedPage("update_panel.html")));
   // Inside the transfers panel.
   ReplaceAll(page, "{{SAMPLE_RECORDING_JSON}}",
              ScriptString(upload_api_.sample_recording()));

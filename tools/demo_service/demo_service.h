@@ -19,6 +19,7 @@
 #include <string>
 
 #include "tools/demo_service/demo_materials.h"
+#include "tools/demo_service/demo_update.h"
 #include "tools/demo_service/demo_upload_api.h"
 
 namespace solvenda_demo {
@@ -30,6 +31,10 @@ class DemoService {
   DemoService(const DemoService&) = delete;
   DemoService& operator=(const DemoService&) = delete;
 
+  // Offers the update of |folder| (see demo_update.h); before Bind.
+  bool LoadUpdate(const std::string& folder, std::string* error) {
+    return update_.Load(folder, error);
+  }
   // Binds 127.0.0.1:|port|, any free port when 0. The bound port, or -1.
   int Bind(int port);
   // Answers requests until Stop; false when the server failed.
@@ -50,6 +55,7 @@ class DemoService {
   std::ostream& log_;
   DemoUploadApi upload_api_;
   DemoMaterials materials_;
+  DemoUpdate update_;
 };
 
 }  // namespace solvenda_demo
