@@ -6,9 +6,35 @@
 #include "context/main_context.h"
 #include "diagnostics/file_logger.h"
 #include "include/base/thread_checks.h"
-#include "updater/local_machine_info.h"
 
 namespace client::browser::tavri {
+namespace {
+
+// The machine's facts of an update check, from the system information.
+class SysInfoFacts : public UpdateMachineInfo {
+ public:
+  explicit SysInfoFacts(CefRefPtr<TavriSysInfo> sys_info)
+      : sys_info_(sys_info) {}
+  SysInfoFacts(const SysInfoFacts&) = delete;
+  SysInfoFacts& operator=(const SysInfoFacts&) = delete;
+
+  std::string GetDeviceID() override { return sys_info_->GetDeviceID(); }
+  std::string GetMacAddr() override { return sys_info_->GetMacAddr(); }
+  std::string GetHostName() override { return sys_info_->GetHostName(); }
+  std::string GetOsName() override { return sys_info_->GetOsName(); }
+  std::string GetOsVersion() override { return sys_info_->GetOsVersion(); }
+  std::string GetCpuBrand() override { return sys_info_->GetCpuBrand(); }
+  std::string GetSystemArch() override { return sys_info_->GetSystemArch(); }
+  std::string GetCpuArch() override { return sys_info_->GetCpuArch(); }
+
+ private:
+  ~SysInfoFacts() override = default;
+
+  const CefRefPtr<TavriSysInfo> sys_info_;
+  IMPLEMENT_REFCOUNTING(SysInfoFacts);
+};
+
+}  // namespace
 
 // static
 void TavriBrowserHandler::AddUpdaterFunctions(FunctionTable& table) {
@@ -21,7 +47,7 @@ void TavriBrowserHandler::AddUpdaterFunctions(FunctionTable& table) {
 }
 
 void TavriBrowserHandler::MakeUpdaters() {
-  update_machine_info_ = new LocalMachineInfo();
+  update_machine_info_ = new SysInfoFacts(sys_info_);
   CefRefPtr<UpdaterHost> host = new BridgeUpdaterHost();
   client_updater_ =
       new TavriUpdater(browser_, task_runner_, update_machine_info_, host,

@@ -11,6 +11,7 @@
 #include "updater/version_rule.h"
 #include "util/app_settings.h"
 #include "util/client_version.h"
+#include "util/release_on_ui_thread.h"
 
 namespace client::browser::tavri {
 namespace {
@@ -38,14 +39,6 @@ long long MonotonicMicroseconds() {
       .count();
 }
 
-// Engine objects are let go on the UI thread, where they live.
-void ReleaseOnUiThread(CefRefPtr<CefBaseRefCounted> object) {
-  if (!object || CefCurrentlyOn(TID_UI))
-    return;
-  CefPostTask(TID_UI,
-              base::BindOnce([](CefRefPtr<CefBaseRefCounted>) {}, object));
-}
-
 }  // namespace
 
 TavriUpdater::TavriUpdater(CefRefPtr<CefBrowser> browser,
@@ -62,8 +55,10 @@ TavriUpdater::TavriUpdater(CefRefPtr<CefBrowser> browser,
       patch_(patch) {}
 
 TavriUpdater::~TavriUpdater() {
-  ReleaseOnUiThread(std::move(request_manager_));
-  ReleaseOnUiThread(std::move(browser_));
+  // The browser, held here and by the request manager, goes on the UI
+  // thread.
+  tavri_util::ReleaseOnUiThread(std::move(request_manager_));
+  tavri_util::ReleaseOnUiThread(std::move(browser_));
 }
 
 void TavriUpdater::set_request_timeout_ms(int timeout_ms) {
