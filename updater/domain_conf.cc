@@ -66,7 +66,7 @@ std::string LoginUrlOfResponse(const std::string& response) {
     TAVRI_LOG("there is no loginUrl key");
     return {};
   }
-  const std::string url = more->GetString("loginUrl").ToString();
+  std::string url = more->GetString("loginUrl").ToString();
   if (url.empty()) {
     TAVRI_LOG("loginUrl is empty");
     return {};

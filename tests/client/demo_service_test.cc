@@ -359,7 +359,8 @@ TEST(DemoServiceUpdateTest, OffersTheUpdateOfItsFolderOnly) {
         updates->GetDictionary(0)->GetString("url").ToString();
     const std::string xml_url =
         updates->GetDictionary(1)->GetString("url").ToString();
-    EXPECT_EQ(package_url, origin + "/update/" + package);
+    const std::string expected_url = origin + "/update/";
+    EXPECT_EQ(package_url, expected_url + package);
     const httplib::Result served =
         client->Get(package_url.substr(origin.size()));
     ASSERT_TRUE(served);

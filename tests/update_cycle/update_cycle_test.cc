@@ -198,8 +198,10 @@ class UpdateCycleTest : public testing::Test {
              {"updateReportHost", base},
              {"domainConfAddresses", base + "/conf"},
              {"logUploadHost", base}}) {
-      settings += (settings.size() > 1 ? "," : "") +
-                  ("\"" + key_name + "\":\"" + value + "\"");
+      if (settings.size() > 1)
+        settings += ",";
+      settings.append("\"").append(key_name).append("\":\"").append(value);
+      settings += "\"";
     }
     settings += "}";
     ASSERT_TRUE(test_support::WriteFile(profile_ + "/settings.json", settings));

@@ -28,7 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::FileEntry;
-using test_support::FolderEntry;
 using test_support::LinkEntry;
 using test_support::ReadFile;
 using test_support::ZipEntryForTest;
