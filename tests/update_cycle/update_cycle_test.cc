@@ -97,16 +97,22 @@ bool LayOutTree(const std::string& root, const std::string& client) {
 int AnswerAlert(pid_t client,
                 const std::string& key,
                 const std::string& output) {
-  ChildProcess xdotool;
-  if (!xdotool.Start(
-          {"/usr/bin/xdotool", "search", "--sync", "--all", "--onlyvisible",
-           "--pid", std::to_string(client), "--name", "^Tavri$",
-           "windowactivate", "--sync", "%1", "windowfocus", "--sync", "%1",
-           "key", "--clearmodifiers", key},
-          output)) {
-    return -1;
+  // A window that goes while xdotool walks the tree (the main window, at
+  // the exit) ends its search with an X error: search again.
+  int status = -1;
+  for (int attempt = 0; attempt < 5 && status != 0; ++attempt) {
+    ChildProcess xdotool;
+    if (!xdotool.Start(
+            {"/usr/bin/xdotool", "search", "--sync", "--all", "--onlyvisible",
+             "--pid", std::to_string(client), "--name", "^Tavri$",
+             "windowactivate", "--sync", "%1", "windowfocus", "--sync", "%1",
+             "key", "--clearmodifiers", key},
+            output)) {
+      return -1;
+    }
+    status = xdotool.Wait(kStepMs);
   }
-  return xdotool.Wait(kStepMs);
+  return status;
 }
 
 // The pid of the client the unpacking tool started, from its log.
