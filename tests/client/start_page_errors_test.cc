@@ -85,7 +85,10 @@ TEST_F(StartPageErrorsTest, AStartPageThatNeverAnswersShowsTheErrorPage) {
   test_support::FakeHttpServer& server = harness_.server();
   harness_.HoldRoute("/course/never.html", test_support::Html("<p>late</p>"));
   const std::string start_url = server.url("/course/never.html?v=7");
-  constexpr int kTimeoutMs = 1500;
+  // Long enough for the request to reach the server first on a loaded
+  // machine: a time-out that fires before it only shows the same page for a
+  // reason this test is not about.
+  constexpr int kTimeoutMs = 6000;
 
   const auto started = std::chrono::steady_clock::now();
   std::chrono::steady_clock::duration until_error_page{};
