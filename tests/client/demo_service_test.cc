@@ -1,11 +1,13 @@
 // The demo service the run command starts, as the built executable: its
 // pages over HTTP, the login and classroom pages in a real web view, and
 // the classroom page's bridge and file panels in the running client.
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -22,12 +24,15 @@
 #include "tests/support/browser_test_env.h"
 #include "tests/support/child_process.h"
 #include "tests/support/client_harness.h"
+#include "tests/support/desktop_stand_ins.h"
 #include "tests/support/machine_facts.h"
 #include "tests/support/media_samples.h"
 #include "tests/support/page_queries.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_client.h"
 #include "transfer/tavri_curl.h"
+#include "util/build_config.h"
+#include "util/keep_awake.h"
 #include "util/md5_ctx_new.h"
 
 namespace {
@@ -492,6 +497,23 @@ TEST_F(DemoServicePageTest, ClassroomShowsTheLastPush) {
   EXPECT_EQ("\"LeaveClass · push 2\"", Text("push"));
 }
 
+// Every section of the classroom says in one line, under its heading, what
+// it shows.
+TEST_F(DemoServicePageTest, EachClassroomSectionSaysWhatItShows) {
+  Open("/classroom/index.html");
+  const std::optional<std::string> lacking = test_support::EvaluateInMainFrame(
+      browser_,
+      "[...document.querySelectorAll('main > section')]"
+      ".filter(s => { const line = s.querySelector('h2 + p.about');"
+      " return !line || line.textContent.trim().length < 20; })"
+      ".map(s => s.querySelector('h2').textContent).join('; ')");
+  EXPECT_EQ(lacking.value_or("no answer"), "\"\"");
+  EXPECT_EQ(test_support::EvaluateInMainFrame(
+                browser_, "document.querySelectorAll('main > section').length")
+                .value_or(""),
+            "11");
+}
+
 TEST_F(DemoServicePageTest, ClassroomShowsTheTransferPushes) {
   Open("/classroom/index.html");
   // The sample recording the page offers exists on this machine.
@@ -780,8 +802,6 @@ TEST(DemoClassroomInTheClientTest, UploadsARecordingAndSavesTheMaterials) {
   EXPECT_TRUE(completed) << fid;
 }
 
-}  // namespace
-
 // The classroom page's device and sharing panel in the client: a camera
 // check without a camera, then the sharing frame shown, its area on the
 // page, and the frame closed again.
@@ -898,3 +918,125 @@ TEST(DemoClassroomInTheClientTest, TheUpdateSectionChecksAndDownloads) {
   EXPECT_TRUE(std::filesystem::exists(FileLogger::GetProfilesFolder() +
                                       "/update_temp/updatercfg.xml"));
 }
+
+// Clicks the button labelled |label| on the client's page.
+void ClickLabelled(const std::string& label) {
+  test_support::ClientHarness::MainBrowser()->GetMainFrame()->ExecuteJavaScript(
+      "[...document.querySelectorAll('button')].find(b => b.textContent === " +
+          JsString(label) + ").click()",
+      "", 0);
+}
+
+// The window's and the machine's buttons, clicked as a user would: each
+// shows on the window, in the desktop's services or at the service.
+TEST(DemoClassroomInTheClientTest, TheWindowAndMachineButtonsDoTheirWork) {
+  DemoService service;
+  ASSERT_TRUE(service.Start());
+  test_support::ClientHarness harness;
+  ASSERT_TRUE(harness.StartSessionBus(SOLVENDA_DBUS_CONFIG));
+  test_support::DesktopStandIns desktop(false);
+  ASSERT_TRUE(desktop.valid());
+  ChildProcess services;
+  ASSERT_TRUE(test_support::DesktopStandIns::StartServices(
+      services, {"session-manager", "file-manager"}));
+  const std::string picture = test_support::TempHome::Get()->path() +
+                              "/Desktop/Zelvo\u7b14\u8bb0\u622a\u56fe/demo.png";
+  char* uri = g_filename_to_uri(picture.c_str(), nullptr, nullptr);
+  const std::string picture_uri = uri ? uri : "";
+  g_free(uri);
+  // The desktop services' lines, read as they come.
+  std::vector<std::string> heard;
+  auto services_heard = [&](const std::string& line) {
+    while (std::optional<std::string> next = services.ReadLine(0))
+      heard.push_back(*next);
+    return std::find(heard.begin(), heard.end(), line) != heard.end();
+  };
+  auto logged = [&](const std::string& line) {
+    return harness.PageAnswers(
+        "[...bridgeLog.children].some(li => li.textContent === " +
+            JsString(line) + ")",
+        "true");
+  };
+  const std::string ok = " \u2192 {\"code\":0,\"data\":\"\"}";
+  using test_support::ClientHarness;
+  constexpr int kCloseButton = 8;
+
+  harness.Then(
+      "the classroom page",
+      [&] { return service.WaitForLogLine("page loaded: bridge", 0); },
+      [] { ClickLabelled("Full screen"); });
+  harness.Then(
+      "full screen", [] { return ClientHarness::MainWindow()->IsFullscreen(); },
+      [] { ClickLabelled("Leave full screen"); });
+  harness.Then(
+      "full screen left",
+      [] { return !ClientHarness::MainWindow()->IsFullscreen(); },
+      [] { ClickLabelled("Hide title bar"); });
+  harness.Then(
+      "the title bar hidden",
+      [] { return !ClientHarness::TitleBarView(kCloseButton)->IsDrawn(); },
+      [] { ClickLabelled("Show title bar"); });
+  harness.Then(
+      "the title bar shown",
+      [] { return ClientHarness::TitleBarView(kCloseButton)->IsDrawn(); },
+      [] { ClickLabelled("Blue title bar"); });
+  harness.Then(
+      "the title bar's colours",
+      [] {
+        return ClientHarness::ReadLogs().find(
+                   "bgColor:2117824, fontColor:16777215") != std::string::npos;
+      },
+      [] { ClickLabelled("Log in to the bridge"); });
+  // The logs go up only for a user the bridge knows.
+  harness.Then(
+      "the bridge's user", [&] { return logged("SetLogInfo" + ok); },
+      [] { ClickLabelled("Upload logs"); });
+  harness.Then(
+      "the logs at the service",
+      [&] {
+        return service.WaitForLogLine("POST /openapi/doc/uploadLogFile 200", 0);
+      },
+      [] { ClickLabelled("Eye care on"); });
+  harness.Then(
+      "eye care on", [&] { return logged("OpenEyeCareModel" + ok); },
+      [] { ClickLabelled("Eye care off"); });
+  harness.Then(
+      "eye care off", [&] { return logged("CloseEyeCareModel" + ok); },
+      [] { ClickLabelled("Keep awake"); });
+  harness.Then(
+      "the session kept awake",
+      [&] {
+        return services_heard(
+            std::string("SessionManager.Inhibit app=") +
+            build_config::kApplicationId +
+            " xid=0 flags=12 cookie=1 reason=" + tavri_util::kKeepAwakeReason);
+      },
+      [] { ClickLabelled("Allow sleep"); });
+  harness.Then(
+      "sleep allowed again",
+      [&] { return services_heard("SessionManager.Uninhibit cookie=1"); },
+      [] { ClickLabelled("Save a picture there"); });
+  harness.Then(
+      "the picture saved", [&] { return logged("DecodeBase64AndSave" + ok); },
+      [] { ClickLabelled("Show the picture in the file manager"); });
+  harness.Then(
+      "the picture shown in the file manager",
+      [&] {
+        return services_heard("FileManager1.ShowItems startup= uris=" +
+                              picture_uri) &&
+               logged("PopupFileFolder" + ok);
+      },
+      [] { ClientHarness::CloseAllWindows(); });
+  const std::string origin = service.Origin();
+  EXPECT_EQ(harness.Run({harness.SettingsSwitch({{"serviceOrigins", origin},
+                                                 {"logUploadHost", origin}}),
+                         "--url=" + origin + "/classroom/index.html"}),
+            0);
+  std::string said;
+  for (const std::string& line : heard)
+    said += "\n  " + line;
+  EXPECT_TRUE(harness.finished())
+      << harness.Progress() << "; the services said:" << said;
+}
+
+}  // namespace
