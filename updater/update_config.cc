@@ -16,7 +16,18 @@ void AppendElement(std::string& text,
   text += "<";
   text += name;
   text += ">";
-  text += tavri_util::HtmlEscape(value);
+  // Line ends and tabs as references: the file stays one line, and a
+  // carriage return is not turned into a line feed when it is read back.
+  for (const char c : tavri_util::HtmlEscape(value)) {
+    if (c == '\n')
+      text += "&#10;";
+    else if (c == '\r')
+      text += "&#13;";
+    else if (c == '\t')
+      text += "&#9;";
+    else
+      text += c;
+  }
   text += "</";
   text += name;
   text += ">";

@@ -56,7 +56,8 @@ TEST(UpdateConfigTest, TheFileReadsBackWhatWasWritten) {
   written.zipurl = "https://cdn.example/p.zip?a=1&b=<2>";
   written.zipmd5 = "0123456789abcdef0123456789abcdef";
   written.zipsignature = "c2lnbmF0dXJl";
-  written.update_gray = "gray & 'quoted'";
+  // Line ends and a tab, which the file keeps on one line.
+  written.update_gray = "gray & 'quoted'\r\n\tnext";
   written.deploy_type = "8";
   const std::string text = client::browser::tavri::UpdateConfigText(written);
   EXPECT_EQ(text.find('\n'), std::string::npos);
