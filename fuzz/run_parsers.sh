@@ -15,7 +15,8 @@ shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=(request_envelope_fuzzer launch_link_fuzzer json_fuzzer xml_fuzzer
-           settings_fuzzer local_scheme_fuzzer)
+           settings_fuzzer local_scheme_fuzzer update_config_fuzzer
+           domain_conf_fuzzer update_description_fuzzer)
 fi
 build=${SOLVENDA_FUZZ_BUILD_DIR:-$root/build-fuzz}
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja \
