@@ -23,6 +23,7 @@
 #include "tests/support/fake_http_server.h"
 #include "tests/support/request_gate.h"
 #include "tests/support/scoped_settings.h"
+#include "tests/support/scoped_tmpfs.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/thread_result.h"
 #include "updater/domain_conf.h"
@@ -510,6 +511,53 @@ TEST_F(TavriUpdaterTest, DownloadFailuresAreRepliedAndLogged) {
   gate.Open();
   ASSERT_TRUE(WaitForLogCount("Download failed, MD5 is not equal, xml",
                               mismatched + 2));
+}
+
+// The update folder's disk fills up during the package download: the
+// failure is logged and replied, no part of the new package stays, and what
+// the folder held before (an older package, the configuration file) is
+// untouched. The next download is not refused as still running.
+TEST_F(TavriUpdaterTest, AFullDiskFailsThePackageDownloadAndKeepsTheFolder) {
+  ASSERT_TRUE(fs::create_directories(update_folder_));
+  test_support::ScopedTmpfs tmpfs;
+  if (!tmpfs.Mount(update_folder_, "size=64k"))
+    GTEST_SKIP() << "no small file system to fill: " << tmpfs.error();
+  const std::string old_package = update_folder_ + "/solvenda-old.zip";
+  const std::string old_bytes(8 * 1024, 'o');
+  ASSERT_TRUE(test_support::WriteFile(old_package, old_bytes));
+  const std::string big(512 * 1024, 'p');
+  server_.Route("/pkg/big.zip", FakeResponse{200, big});
+  test_support::TempDir scratch;
+  ASSERT_TRUE(test_support::WriteFile(scratch.path() + "/big.zip", big));
+  SetDescription(MD5_CTX_NEW::GetFileMd5(scratch.path() + "/big.zip"));
+  SetAnswer(Offer(Newer(), 0, 200, "/pkg/big.zip"));
+  MakeUpdaters();
+  const int failed = CountInLogs("Failed, s:");
+  const int succeeded = CountInLogs("Download success, md5:");
+  Check(client_updater_);
+  ASSERT_TRUE(WaitForLogCount("Failed, s:", failed + 1));
+
+  CefRefPtr<NullCallback> callback = new NullCallback;
+  OnTask([this, callback] { client_updater_->DownloadNewClient(callback); });
+  ASSERT_TRUE(host_->replies.WaitForCount(1));
+  const Reply reply = host_->replies.values()[0];
+  EXPECT_EQ(reply.code, -1);
+  EXPECT_NE(reply.data, "\"Last Downloading is not finished\"");
+  EXPECT_NE(reply.data.find("failed"), std::string::npos) << reply.data;
+  EXPECT_EQ(CountInLogs("Download success, md5:"), succeeded);
+
+  EXPECT_FALSE(fs::exists(update_folder_ + "/big.zip"));
+  EXPECT_EQ(ReadFile(old_package), old_bytes);
+  UpdateConfig config;
+  ASSERT_TRUE(client::browser::tavri::ParseCfgXml(
+      update_folder_ + "/updatercfg.xml", &config));
+  EXPECT_EQ(config.zipurl, server_.url("/pkg/big.zip"));
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(update_folder_, ec))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names,
+            (std::set<std::string>{"solvenda-old.zip", "updatercfg.xml"}));
 }
 
 // Domain configuration: base addresses are this server's prefixes.
