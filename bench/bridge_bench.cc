@@ -12,7 +12,9 @@
 //    next to a raw evaluate_javascript round trip;
 //  - the client's handler and the raw channel in turns, for ratios that a
 //    change of the machine's load does not skew;
-//  - 100000 pushes while the web process's resident memory is sampled.
+//  - 100000 pushes while the web process's resident memory is sampled;
+//  - a burst of 10000 queries sent at once to the client's handler, with
+//    the UI thread's longest stall (the longest gap of a 1 ms ticker).
 // The last lines give the handler's medians as ratios to the raw channel's.
 // Needs a display (run under scripts/with_display.sh).
 #include <benchmark/benchmark.h>
@@ -62,6 +64,9 @@ window.bridgeLoop = function (n, payload) {
     if (i++ >= n) return;
     cefQuery({request: payload, onSuccess: next});
   })();
+};
+window.bridgeBurst = function (n, payload) {
+  for (let i = 0; i < n; ++i) cefQuery({request: payload});
 };
 window.rawLoop = function (n, payload) {
   let i = 0;
@@ -460,6 +465,62 @@ void BM_HandlerRoundTrip(benchmark::State& state) {
   ReportLatency(state, Intervals(g_fixture->timed_handler->arrivals), __func__);
 }
 BENCHMARK(BM_HandlerRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Notes the time of each run of a UI task that posts itself again 1 ms
+// later, until stopped: a long gap is a UI thread that ran nothing else.
+struct UiTicker {
+  struct State {
+    bool on = true;
+    std::vector<Clock::time_point> ticks;
+  };
+  std::shared_ptr<State> state = std::make_shared<State>();
+
+  static void Tick(std::shared_ptr<State> state) {
+    if (!state->on)
+      return;
+    state->ticks.push_back(Clock::now());
+    CefPostDelayedTask(TID_UI, base::BindOnce(&UiTicker::Tick, state), 1);
+  }
+  void Start() { Tick(state); }
+  // The longest gap between two ticks, in milliseconds.
+  double StopAndLongestGapMs() {
+    state->on = false;
+    double longest = 0;
+    for (size_t i = 1; i < state->ticks.size(); ++i) {
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                      state->ticks[i] - state->ticks[i - 1])
+                                      .count());
+    }
+    return longest;
+  }
+};
+
+void BM_HandlerBurstUiStall(benchmark::State& state) {
+  g_fixture->UseClientHandler();
+  constexpr int kQueries = 10000;
+  double longest_ms = 0;
+  double burst_ms = 0;
+  for ([[maybe_unused]] auto _ : state) {
+    UiTicker ticker;
+    ticker.Start();
+    const auto start = Clock::now();
+    RunLoopUntilArrivals(g_fixture->timed_handler->arrivals, kQueries,
+                         "bridgeBurst(" + std::to_string(kQueries) +
+                             ", '{\"funcName\":\"RunCNE\"}'); 0");
+    burst_ms =
+        std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    longest_ms = ticker.StopAndLongestGapMs();
+  }
+  const size_t arrived = g_fixture->timed_handler->arrivals.size();
+  if (arrived != kQueries) {
+    state.SkipWithError("not every query of the burst arrived");
+    return;
+  }
+  state.counters["longest_ui_stall_ms"] = longest_ms;
+  state.counters["burst_ms"] = burst_ms;
+  state.counters["queries"] = static_cast<double>(arrived);
+}
+BENCHMARK(BM_HandlerBurstUiStall)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_HandlerOneMegabyteRequest(benchmark::State& state) {
   g_fixture->UseClientHandler();
