@@ -12,11 +12,11 @@ struct Listing {
 
 PulseDevice Describe(const char* name,
                      const char* description,
-                     const pa_sample_spec& spec) {
+                     const pa_sample_spec& sample_spec) {
   PulseDevice device;
   device.name = name ? name : "";
   device.description = description && *description ? description : device.name;
-  device.spec = spec;
+  device.sample_spec = sample_spec;
   return device;
 }
 

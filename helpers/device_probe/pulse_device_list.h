@@ -19,7 +19,7 @@ namespace device_probe {
 struct PulseDevice {
   std::string name;         // the server's name, to connect a stream to
   std::string description;  // what users see
-  pa_sample_spec spec = {};
+  pa_sample_spec sample_spec = {};
 };
 
 // Within kListLimitMs (and |stop|); nothing when the list did not come.

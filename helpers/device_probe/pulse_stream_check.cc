@@ -10,13 +10,13 @@ constexpr pa_usec_t kFragmentUsec = 20 * PA_USEC_PER_MSEC;
 // The device's own rate and channels, so that nothing is resampled, as
 // 32-bit floats.
 pa_sample_spec StreamSpec(const pa_sample_spec& device) {
-  pa_sample_spec spec = device;
-  spec.format = PA_SAMPLE_FLOAT32LE;
-  if (!pa_sample_spec_valid(&spec)) {
-    spec.rate = 48000;
-    spec.channels = 1;
+  pa_sample_spec sample_spec = device;
+  sample_spec.format = PA_SAMPLE_FLOAT32LE;
+  if (!pa_sample_spec_valid(&sample_spec)) {
+    sample_spec.rate = 48000;
+    sample_spec.channels = 1;
   }
-  return spec;
+  return sample_spec;
 }
 
 }  // namespace
@@ -63,11 +63,11 @@ void PulseStreamCheck::Open(const PulseDevice& device) {
   probes_.push_back(std::make_unique<Probe>());
   Probe& probe = *probes_.back();
   probe.owner = this;
-  const pa_sample_spec spec = StreamSpec(device.spec);
+  const pa_sample_spec sample_spec = StreamSpec(device.sample_spec);
   const bool record = direction_ == Direction::kRecord;
   probe.stream = pa_stream_new(session_.context(),
                                record ? "Microphone check" : "Speaker check",
-                               &spec, nullptr);
+                               &sample_spec, nullptr);
   if (!probe.stream) {
     probe.failed = true;
     return;
@@ -78,7 +78,8 @@ void PulseStreamCheck::Open(const PulseDevice& device) {
   attr.tlength = static_cast<uint32_t>(-1);
   attr.prebuf = static_cast<uint32_t>(-1);
   attr.minreq = static_cast<uint32_t>(-1);
-  attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(kFragmentUsec, &spec));
+  attr.fragsize =
+      static_cast<uint32_t>(pa_usec_to_bytes(kFragmentUsec, &sample_spec));
   // The device asked for, not the one the server would move the stream to.
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_DONT_MOVE |
                                                     PA_STREAM_ADJUST_LATENCY);

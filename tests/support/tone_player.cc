@@ -24,18 +24,18 @@ bool TonePlayer::Start(const std::string& socket_path,
                        const std::string& sink,
                        double frequency,
                        double amplitude) {
-  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, 1};
+  const pa_sample_spec sample_spec{PA_SAMPLE_FLOAT32LE, kRate, 1};
   const std::string server = "unix:" + socket_path;
   // A short buffer, so that a write (and the end) never waits long.
   pa_buffer_attr attr;
   attr.maxlength = static_cast<uint32_t>(-1);
-  attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(100000, &spec));
+  attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(100000, &sample_spec));
   attr.prebuf = static_cast<uint32_t>(-1);
   attr.minreq = static_cast<uint32_t>(-1);
   attr.fragsize = static_cast<uint32_t>(-1);
-  pa_simple* stream =
-      pa_simple_new(server.c_str(), "test tone", PA_STREAM_PLAYBACK,
-                    sink.c_str(), "tone", &spec, nullptr, &attr, nullptr);
+  pa_simple* stream = pa_simple_new(server.c_str(), "test tone",
+                                    PA_STREAM_PLAYBACK, sink.c_str(), "tone",
+                                    &sample_spec, nullptr, &attr, nullptr);
   if (!stream)
     return false;
   thread_ = std::thread([this, stream, frequency, amplitude] {
