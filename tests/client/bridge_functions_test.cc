@@ -33,6 +33,7 @@
 #include "tests/support/machine_facts.h"
 #include "tests/support/page_queries.h"
 #include "tests/support/raw_http_server.h"
+#include "tests/support/usage_report_keys.h"
 #include "tests/support/zip_reader.h"
 
 namespace {
@@ -534,57 +535,9 @@ TEST_F(BridgeFunctionsTest, SystemInfoRepliesAndUsageReportsOncePerProcess) {
   // from the popup's handler.
   const std::vector<RecordedRequest> reports = statistics_.requests();
   ASSERT_EQ(reports.size(), 2u);
-  const std::vector<std::string> login_keys = {"partner_id",
-                                               "client_type",
-                                               "hostname",
-                                               "time",
-                                               "device_id",
-                                               "pc_version",
-                                               "sdk_version",
-                                               "user_number",
-                                               "info_type",
-                                               "type",
-                                               "os",
-                                               "cpu",
-                                               "ram",
-                                               "play_index",
-                                               "login_token",
-                                               "product",
-                                               "arch",
-                                               "update_result",
-                                               "sys_manufacturer",
-                                               "hardware_manufacturer",
-                                               "hardware_model_namer",
-                                               "os_version",
-                                               "os_name",
-                                               "nb_processors",
-                                               "gpu_name"};
-  const std::vector<std::string> enter_room_keys = {"partner_id",
-                                                    "client_type",
-                                                    "hostname",
-                                                    "time",
-                                                    "device_id",
-                                                    "pc_version",
-                                                    "sdk_version",
-                                                    "user_number",
-                                                    "user_role",
-                                                    "info_type",
-                                                    "type",
-                                                    "os",
-                                                    "cpu",
-                                                    "ram",
-                                                    "play_index",
-                                                    "login_token",
-                                                    "product",
-                                                    "url",
-                                                    "arch",
-                                                    "sys_manufacturer",
-                                                    "hardware_manufacturer",
-                                                    "hardware_model_namer",
-                                                    "os_version",
-                                                    "os_name",
-                                                    "nb_processors",
-                                                    "gpu_name"};
+  const std::vector<std::string>& login_keys = test_support::kLoginReportKeys;
+  const std::vector<std::string>& enter_room_keys =
+      test_support::kEnterRoomReportKeys;
   const std::string cpu = info->GetString("cpuInfo").ToString();
   const struct {
     const std::vector<std::string>& keys;

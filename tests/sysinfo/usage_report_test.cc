@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/usage_report_keys.h"
+
 namespace client::browser::tavri {
 namespace {
 
@@ -48,58 +50,10 @@ std::vector<std::string> Keys(const std::string& query) {
   return keys;
 }
 
-const std::vector<std::string> kLoginKeys = {"partner_id",
-                                             "client_type",
-                                             "hostname",
-                                             "time",
-                                             "device_id",
-                                             "pc_version",
-                                             "sdk_version",
-                                             "user_number",
-                                             "info_type",
-                                             "type",
-                                             "os",
-                                             "cpu",
-                                             "ram",
-                                             "play_index",
-                                             "login_token",
-                                             "product",
-                                             "arch",
-                                             "update_result",
-                                             "sys_manufacturer",
-                                             "hardware_manufacturer",
-                                             "hardware_model_namer",
-                                             "os_version",
-                                             "os_name",
-                                             "nb_processors",
-                                             "gpu_name"};
+const std::vector<std::string>& kLoginKeys = test_support::kLoginReportKeys;
 
-const std::vector<std::string> kEnterRoomKeys = {"partner_id",
-                                                 "client_type",
-                                                 "hostname",
-                                                 "time",
-                                                 "device_id",
-                                                 "pc_version",
-                                                 "sdk_version",
-                                                 "user_number",
-                                                 "user_role",
-                                                 "info_type",
-                                                 "type",
-                                                 "os",
-                                                 "cpu",
-                                                 "ram",
-                                                 "play_index",
-                                                 "login_token",
-                                                 "product",
-                                                 "url",
-                                                 "arch",
-                                                 "sys_manufacturer",
-                                                 "hardware_manufacturer",
-                                                 "hardware_model_namer",
-                                                 "os_version",
-                                                 "os_name",
-                                                 "nb_processors",
-                                                 "gpu_name"};
+const std::vector<std::string>& kEnterRoomKeys =
+    test_support::kEnterRoomReportKeys;
 
 TEST(UsageReportTest, LoginQueryHasItsKeysInOrderWithEncodedValues) {
   EXPECT_EQ(BuildUsageReportQuery(SampleReport(UsageReport::Kind::kLogin)),
