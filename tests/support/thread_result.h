@@ -18,10 +18,10 @@ template <typename T>
 class ThreadResults {
  public:
   void Add(T value) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      values_.push_back(std::move(value));
-    }
+    // Notified under the lock: a waiter that sees the value may destroy
+    // this object at once, so the notification must be over by then.
+    std::lock_guard<std::mutex> lock(mutex_);
+    values_.push_back(std::move(value));
     arrived_.notify_all();
   }
 
