@@ -35,7 +35,11 @@ while IFS= read -r line; do
     >>"$patterns"
 done <"$list"
 
-logs=$(find "$archive" -type f -name '*.log' 2>/dev/null | wc -l)
+# The archive exists only once a test has kept a log in it.
+logs=0
+if [[ -d $archive ]]; then
+  logs=$(find "$archive" -type f -name '*.log' | wc -l)
+fi
 if ((logs == 0)); then
   echo "no log files in $archive: nothing to scan"
   exit 77
