@@ -77,6 +77,16 @@ void PostToUi(base::OnceClosure work) {
   CefPostTask(TID_UI, std::move(work));
 }
 
+// Answers the page first, since |work| may take the page and its pending
+// queries with it, then runs |work| on |browser| on the UI thread.
+void AnswerThenOnUi(const CefRefPtr<Callback>& callback,
+                    const CefRefPtr<CefBrowser>& browser,
+                    void (*work)(CefRefPtr<CefBrowser>)) {
+  browser_callback::OnCallbackSuccess(callback, "");
+  if (browser)
+    PostToUi(base::BindOnce(work, browser));
+}
+
 }  // namespace
 
 // static
@@ -122,10 +132,7 @@ void TavriBrowserHandler::Shutdown(const CefRefPtr<CefDictionaryValue>& params,
                                    const CefRefPtr<CefFrame>& frame) {
   REQUIRE_RUNNER_THREAD(task_runner_);
   TAVRI_LOG_ENTRY();
-  // Answered first: the page goes with its browser.
-  browser_callback::OnCallbackSuccess(callback, "");
-  if (browser_)
-    PostToUi(base::BindOnce(&on_ui::Shutdown, browser_));
+  AnswerThenOnUi(callback, browser_, &on_ui::Shutdown);
 }
 
 void TavriBrowserHandler::GoBack(const CefRefPtr<CefDictionaryValue>& params,
@@ -133,10 +140,7 @@ void TavriBrowserHandler::GoBack(const CefRefPtr<CefDictionaryValue>& params,
                                  const CefRefPtr<CefFrame>& frame) {
   REQUIRE_RUNNER_THREAD(task_runner_);
   TAVRI_LOG_ENTRY();
-  // Answered first: going back takes the page's pending queries with it.
-  browser_callback::OnCallbackSuccess(callback, "");
-  if (browser_)
-    PostToUi(base::BindOnce(&on_ui::GoBack, browser_));
+  AnswerThenOnUi(callback, browser_, &on_ui::GoBack);
 }
 
 void TavriBrowserHandler::ReloadIgnoreCache(
@@ -145,10 +149,7 @@ void TavriBrowserHandler::ReloadIgnoreCache(
     const CefRefPtr<CefFrame>& frame) {
   REQUIRE_RUNNER_THREAD(task_runner_);
   TAVRI_LOG_ENTRY();
-  // Answered first, as for GoBack.
-  browser_callback::OnCallbackSuccess(callback, "");
-  if (browser_)
-    PostToUi(base::BindOnce(&on_ui::ReloadIgnoreCache, browser_));
+  AnswerThenOnUi(callback, browser_, &on_ui::ReloadIgnoreCache);
 }
 
 void TavriBrowserHandler::ShowDevTools(
